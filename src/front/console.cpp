@@ -1,0 +1,147 @@
+// Picks the output character set from the locale and converts with the C library's iconv.
+#include "console.hpp"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <iconv.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+namespace vessarin {
+namespace {
+
+// Compares a name with a lower-case key, skipping '-' and '_' and ignoring case.
+bool same_name(std::string_view name, std::string_view key)
+{
+    std::size_t k = 0;
+    for (char c : name) {
+        if (c == '-' || c == '_') {
+            continue;
+        }
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (k == key.size() || c != key[k]) {
+            return false;
+        }
+        ++k;
+    }
+    return k == key.size();
+}
+
+bool is_one_of(std::string_view name, std::initializer_list<std::string_view> keys)
+{
+    for (const auto key : keys) {
+        if (same_name(name, key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The locale name that setlocale(LC_CTYPE, "") looks at, by the same precedence.
+std::string_view locale_from_environment()
+{
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+Charset charset_from_name(std::string_view name)
+{
+    if (is_one_of(name, {"sjis", "shiftjis", "cp932", "windows31j", "ms932"})) {
+        return Charset::cp932;
+    }
+    if (is_one_of(name, {"eucjp", "ujis"})) {
+        return Charset::euc_jp;
+    }
+    return Charset::utf8;
+}
+
+std::string_view codeset_of_locale_name(std::string_view locale)
+{
+    const auto dot = locale.find('.');
+    if (dot == std::string_view::npos) {
+        return {};
+    }
+    locale.remove_prefix(dot + 1);
+    const auto at = locale.find('@');
+    return at == std::string_view::npos ? locale : std::string_view(locale.data(), at);
+}
+
+Charset console_charset()
+{
+    const auto locale = locale_from_environment();
+    // The C locale's codeset is ASCII, which is written as UTF-8; loading it would only
+    // cost start-up time.
+    if (locale.empty() || locale == "C" || locale == "POSIX") {
+        return Charset::utf8;
+    }
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        return charset_from_name(nl_langinfo(CODESET));
+    }
+    return charset_from_name(codeset_of_locale_name(locale));
+}
+
+const char* iconv_name(Charset charset)
+{
+    switch (charset) {
+    case Charset::cp932:
+        return "CP932";
+    case Charset::euc_jp:
+        return "EUC-JP";
+    case Charset::utf8:
+        break;
+    }
+    return "UTF-8";
+}
+
+bool recode(std::string_view text, const char* from_code, const char* to_code, Page& out)
+{
+    out.size = 0;
+    out.overflowed = false;
+    iconv_t converter = iconv_open(to_code, from_code);
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    // iconv takes a non-const input pointer but only reads through it.
+    char* in = const_cast<char*>(text.data());
+    std::size_t in_left = text.size();
+    char* to = out.bytes.data();
+    std::size_t to_left = out.bytes.size();
+    bool done = iconv(converter, &in, &in_left, &to, &to_left) != static_cast<std::size_t>(-1) &&
+                iconv(converter, nullptr, nullptr, &to, &to_left) != static_cast<std::size_t>(-1);
+    const int saved_errno = errno;
+    iconv_close(converter);
+    errno = saved_errno;
+    out.size = out.bytes.size() - to_left;
+    if (done && in_left != 0) {
+        done = false;
+    }
+    out.overflowed = !done && errno == E2BIG;
+    return done;
+}
+
+bool write_all(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+} // namespace vessarin

@@ -1,0 +1,7 @@
+// vessarin: a numerology fortune teller with Japanese output.
+#include "entry.hpp"
+
+int main(int argc, char** argv)
+{
+    return vessarin::run(argc, argv);
+}

@@ -1,0 +1,41 @@
+// The day reading: the fortune of one day of the month for a person born on a given day.
+#include "readings.hpp"
+
+#include "../numerology/reduce.hpp"
+
+namespace vessarin {
+
+const std::array<std::string_view, 10> DAY_TEXT{
+    "",
+    "初めて何かを体験する。新境地を開く日",
+    "自分の内面を見つめ直す機会",
+    "快適な楽しみを味わう。小さな喜びがある日",
+    "地味な努力をしなくてはならない日",
+    "変化の激しい日だ。ハプニングも起こる",
+    "積極的活動をしなければ、楽しい日となる",
+    "変動が多いが、概して幸運の日である",
+    "仕事は疲れるわりに効果なし。遊ぶにはよい日",
+    "活気にあふれた日。やりかけの仕事が完成する",
+};
+
+// Master numbers are never kept here: 11 folds to 2 and 29 to 11 and then 2.
+void report_day(const RequestSet& requests, Page& page)
+{
+    using numerology::digit_reduce;
+    const DayPair& day = requests.day;
+    const auto birth = digit_reduce(day.birth_day, false);
+    const auto target = digit_reduce(day.target_day, false);
+    const auto number = digit_reduce(static_cast<std::int16_t>(birth + target), false);
+
+    append(page, "《");
+    append_number(page, day.birth_day, 3);
+    append(page, " 日生まれの人の");
+    append_number(page, day.target_day, 3);
+    append(page, " 日の運勢》\n　日霊数：");
+    append_number(page, number, 3);
+    append(page, "\n");
+    append(page, DAY_TEXT[number]);
+    append(page, "。\n\n");
+}
+
+} // namespace vessarin

@@ -1,0 +1,177 @@
+// The name reading: the surname, given-name and name numbers, the consonant and vowel
+// numbers, the first vowel and first consonant of the given name, and the sentences for them.
+#include "readings.hpp"
+
+#include "../numerology/reduce.hpp"
+
+namespace vessarin {
+
+const std::array<std::string_view, 12> NAME_TEXT{
+    "ローマ字で入力してもらえないと、占えません", // 0: no letters to count
+    "男性的でたくましい。リーダーの才能がある。哲学、物理学などに向く",
+    "おとなしいが親切である。創作の才能がある。絵画など芸術方面に向く",
+    "快活で穏やかである。文筆力や会話力がある。作曲家、美容師等に向く",
+    "まじめで努力家だ。正確さと規律性に優れる。エンジニアなどに向く",
+    "二面的な性格だ。直感力にすぐれ敏速である。スポーツ選手などに向く",
+    "地味だが信頼できる。忍耐力があり愛情豊か。重い仕事を完遂できる",
+    "近寄りがたい人物。冷徹なまでの知性と直感力。宗教や神秘学に向く",
+    "タフで情熱的で魅力がある。統率力があり文化的な組織や施設をつくる",
+    "よくわからない人物。他人を感化する才能がある。教師や牧師等に向く",
+    "抜群に頭がいい。鋭敏な感性を持つ。直感というより霊感に近い", // 10: master number 11
+    "ユニークで極端。強大な才能とカリスマ性を持つ", // 11: master number 22
+};
+
+const std::array<std::string_view, 12> DESIRE_TEXT{
+    "ローマ字で入力してもらえないと、どんな願望かわかりません", // 0: no letters to count
+    "認められたい、尊敬されたい、新しいものを創造したい",
+    "愛されたい、安全でいたい、守ってもらいたい、隠れていたい",
+    "好きなことをしたい、自由でありたい、陽気になりたい",
+    "確実でありたい、安定したい、自己を厳しく鍛えたい",
+    "何でも知りたい、好奇心を満足させたい、いつも新鮮でいたい",
+    "美しくありたい、平和でありたい、恋をしたい、所有したい",
+    "価値のあるものを創造したい、精神的愛を広めたい",
+    "物質的に豊かになりたい、支配したい、攻撃したい",
+    "同情したい、奉仕したい、道徳的でありたい、支配されたい",
+    "理想を実現したい、能力を限りなく発揮したい", // 10: master number 11
+    "尊敬されたい、何か大きなことをやりとげたい", // 11: master number 22
+};
+
+const std::array<std::string_view, 28> LETTER_TEXT{
+    "明るく陽気。社交上手で情熱家。やや短気", // A
+    "内気で小心。情緒的で穏やかな性格", // B
+    "社交的。機敏で創造力に富む", // C
+    "まじめで努力家。誠実で思慮深い", // D
+    "複雑な性格。発明工夫の才があり競争は苦手", // E
+    "責任感があり愛情豊か。大胆な行動力を持つ", // F
+    "鋭い知力と感性をもつ。心配性で孤独を好む", // G
+    "鋭い感性を持ち、実行力に富む", // H
+    "鋭い知性の持ち主。デリケートな感性を持つ", // I
+    "リーダーの素質があり、野心的で楽天的", // J
+    "すべての能力において強力である", // K
+    "創造性豊かで社交的。楽天家", // L
+    "努力家。温和で上品。親しみやすい", // M
+    "行動が大胆。落ち着きがない", // N
+    "おおらかで思いやりがある。自己の信念に堅い", // O
+    "鋭い知性を持ち、地味で内向的。優柔不断", // P
+    "情熱的で実行力がある。リーダーの才能もある", // Q
+    "理想主義者で有能。人情味に厚い", // R
+    "リーダーの才能がある。野心家で創造性豊か", // S
+    "やさしい性格。柔和さの持ち主", // T
+    "柔和でやさしい。粘り強い忍耐力がある", // U
+    "すべてにわたり有能である", // V
+    "多彩な経験を求める快活な性格", // W
+    "度量が大きい。温厚な性格", // X
+    "聡明で適応力がある。内向的な性格", // Y
+    "情熱と強い意志を持つ。人を感化する才能がある", // Z
+    "名前に母音がありません。どう発音するのやら", // 26: no vowel
+    "名前に子音がありません。珍しいお名前ですな", // 27: no consonant
+};
+
+namespace {
+
+// The rows of LETTER_TEXT, and the codes after 'Z' that the reading prints, for a given
+// name without a vowel or without a consonant.
+constexpr std::int16_t NO_VOWEL = 26;
+constexpr std::int16_t NO_CONSONANT = 27;
+
+struct NameSums {
+    std::int16_t surname = 0;
+    std::int16_t given = 0;
+    std::array<std::int16_t, 2> by_class{}; // indexed by LETTER_CLASS: vowels, consonants
+    std::int16_t first_vowel = NO_VOWEL;
+    std::int16_t first_consonant = NO_CONSONANT;
+};
+
+// Writes the value of every letter of one part, one digit each, and adds them up. Part 1
+// starts at slot 1, since its slot 0 holds the separator that ended the surname.
+std::int16_t add_part(const NameBuffer& name, std::int16_t part, NameSums& sums, Page& page)
+{
+    std::int16_t sum = 0;
+    for (std::int16_t slot = part; slot < name.count[part]; ++slot) {
+        const auto letter = static_cast<std::int16_t>(name.letters[part][slot] - 'A');
+        const auto value = name.values[part][slot];
+        const auto letter_class = numerology::LETTER_CLASS[letter];
+        append_number(page, value, 1);
+        sum = static_cast<std::int16_t>(sum + value);
+        sums.by_class[letter_class] = static_cast<std::int16_t>(sums.by_class[letter_class] + value);
+        if (part == NameBuffer::GIVEN) {
+            if (letter_class == numerology::VOWEL && sums.first_vowel == NO_VOWEL) {
+                sums.first_vowel = letter;
+            }
+            if (letter_class == numerology::CONSONANT && sums.first_consonant == NO_CONSONANT) {
+                sums.first_consonant = letter;
+            }
+        }
+    }
+    return sum;
+}
+
+std::string_view part_letters(const NameBuffer& name, std::int16_t part)
+{
+    if (name.count[part] <= part) {
+        return {};
+    }
+    return {name.letters[part].data() + part, static_cast<std::size_t>(name.count[part] - part)};
+}
+
+void append_sentence(Page& page, std::string_view lead, std::string_view sentence)
+{
+    append(page, lead);
+    append(page, sentence);
+    append(page, "。\n");
+}
+
+} // namespace
+
+void report_name(const RequestSet& requests, Page& page)
+{
+    using numerology::digit_reduce;
+    using numerology::master_index;
+    const NameBuffer& name = requests.name;
+
+    append(page, "《 ");
+    append(page, part_letters(name, NameBuffer::SURNAME));
+    append(page, " ");
+    append(page, part_letters(name, NameBuffer::GIVEN));
+    append(page, " さんの姓名数 》\n 　");
+
+    NameSums sums;
+    sums.surname = add_part(name, NameBuffer::SURNAME, sums, page);
+    append(page, " ");
+    sums.given = add_part(name, NameBuffer::GIVEN, sums, page);
+    append(page, " …… 数値化\n");
+
+    const auto surname_number = digit_reduce(sums.surname, true);
+    const auto given_number = digit_reduce(sums.given, true);
+    const auto name_number = digit_reduce(static_cast<std::int16_t>(surname_number + given_number), true);
+    const auto consonant_number = digit_reduce(sums.by_class[numerology::CONSONANT], true);
+    const auto vowel_number = digit_reduce(sums.by_class[numerology::VOWEL], true);
+
+    append(page, "姓数 ");
+    append_number(page, surname_number, 2);
+    append(page, "　　名数 ");
+    append_number(page, given_number, 2);
+    append(page, "　　姓名数 ");
+    append_number(page, name_number, 2);
+    append(page, "\n子音数 ");
+    append_number(page, consonant_number, 3);
+    append(page, "　　母音数 ");
+    append_number(page, vowel_number, 2);
+    // Without a vowel or a consonant the codes after 'Z' are printed: '[' and the backslash,
+    // which a Shift-JIS console shows as a yen sign.
+    append(page, "\n最初の母音 ");
+    append_char(page, static_cast<char>('A' + sums.first_vowel));
+    append(page, "　最初の子音 ");
+    append_char(page, static_cast<char>('A' + sums.first_consonant));
+    append(page, "\n");
+
+    append_sentence(page, "　", NAME_TEXT[master_index(name_number)]);
+    append_sentence(page, "　", LETTER_TEXT[sums.first_vowel]);
+    append_sentence(page, "　", LETTER_TEXT[sums.first_consonant]);
+    // The outer desire comes from the consonants, the inner desire from the vowels.
+    append_sentence(page, "外的願望　", DESIRE_TEXT[master_index(consonant_number)]);
+    append_sentence(page, "内的願望　", DESIRE_TEXT[master_index(vowel_number)]);
+    append(page, "\n");
+}
+
+} // namespace vessarin
