@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <iconv.h>
+#include <initializer_list>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -67,13 +68,17 @@ Charset charset_from_name(std::string_view name)
 
 std::string_view codeset_of_locale_name(std::string_view locale)
 {
+    // language[_territory][.codeset][@modifier]: the modifier may itself hold a dot.
+    const auto at = locale.find('@');
+    if (at != std::string_view::npos) {
+        locale = std::string_view(locale.data(), at);
+    }
     const auto dot = locale.find('.');
     if (dot == std::string_view::npos) {
         return {};
     }
     locale.remove_prefix(dot + 1);
-    const auto at = locale.find('@');
-    return at == std::string_view::npos ? locale : std::string_view(locale.data(), at);
+    return locale;
 }
 
 Charset console_charset()

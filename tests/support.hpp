@@ -1,0 +1,37 @@
+// Helpers shared by the test files: run the scanner and the readings in-process.
+#pragma once
+
+#include "front/entry.hpp"
+#include "front/requests.hpp"
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vessarin::testing {
+
+// The RequestSet for the words, or nothing when the scanner rejects them.
+inline std::optional<RequestSet> parse(std::initializer_list<const char*> words)
+{
+    const std::vector<const char*> list(words);
+    RequestSet requests;
+    if (!parse_arguments(list, requests)) {
+        return std::nullopt;
+    }
+    return requests;
+}
+
+// The UTF-8 page that the program composes for accepted words.
+inline std::string page_for(std::initializer_list<const char*> words)
+{
+    const auto requests = parse(words);
+    if (!requests) {
+        return "<rejected>";
+    }
+    Page page;
+    compose_page(*requests, page);
+    return std::string(page.text());
+}
+
+} // namespace vessarin::testing
