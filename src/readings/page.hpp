@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace vessarin {
@@ -11,7 +12,9 @@ namespace vessarin {
 struct Page {
     static constexpr std::size_t CAPACITY = 8192;
 
-    std::array<char, CAPACITY> bytes{};
+    // Left uninitialised: only the first size bytes are ever read, and clearing 8 KiB would
+    // be a measurable share of a run.
+    std::array<char, CAPACITY> bytes;
     std::size_t size = 0;
     // Set when an append did not fit; the entry then refuses to write a cut-off page.
     bool overflowed = false;
@@ -25,9 +28,8 @@ inline void append(Page& page, std::string_view text)
         page.overflowed = true;
         return;
     }
-    for (const char c : text) {
-        page.bytes[page.size++] = c;
-    }
+    std::memcpy(page.bytes.data() + page.size, text.data(), text.size());
+    page.size += text.size();
 }
 
 inline void append_char(Page& page, char c)
