@@ -23,8 +23,8 @@ check() {
     shift 6
     local charset=UTF-8
     case $locale in
-    *.SJIS) charset=CP932 ;;
-    *.eucJP) charset=EUC-JP ;;
+    *.SJIS | *-sjis) charset=CP932 ;;
+    *.eucJP | *-euc) charset=EUC-JP ;;
     esac
     iconv -f UTF-8 -t "$charset" "$out" >"$work/want-out"
     iconv -f UTF-8 -t "$charset" "$err" >"$work/want-err"
@@ -50,6 +50,23 @@ for locale in C.UTF-8 C ja_JP.SJIS ja_JP.eucJP; do
     check "all three reversed $locale" "$locale" 0 "$work/all-three" "$none" -- /d3,20 /sKATOH,JUNPEI /t1990,5,3
     check "no words $locale" "$locale" 1 "$none" "$usage" --
 done
+
+# Installed locales whose names do not state the codeset: the installed codeset decides.
+if command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/ja_JP ]; then
+    mkdir -p "$work/locales"
+    localedef --no-warnings=ascii -f SHIFT_JIS -i ja_JP "$work/locales/japanese-sjis" 2>/dev/null
+    localedef -f EUC-JP -i ja_JP "$work/locales/japanese-euc" 2>/dev/null
+    for locale in japanese-sjis japanese-euc; do
+        if [ -d "$work/locales/$locale" ]; then
+            LOCPATH=$work/locales check "day $locale" "$locale" 0 "$expected/day-3-20.txt" "$none" -- /d3,20
+            LOCPATH=$work/locales check "usage $locale" "$locale" 1 "$none" "$usage" -- /x
+        else
+            fail "localedef could not build $locale"
+        fi
+    done
+else
+    echo "skipped: installed-locale cases need localedef and the ja_JP locale source"
+fi
 
 # Every malformed command line gets the usage text and nothing on standard output, even
 # when an earlier word was good.

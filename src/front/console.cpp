@@ -84,15 +84,23 @@ std::string_view codeset_of_locale_name(std::string_view locale)
 Charset console_charset()
 {
     const auto locale = locale_from_environment();
-    // The C locale's codeset is ASCII, which is written as UTF-8; loading it would only
-    // cost start-up time.
+    // The C locale's codeset is ASCII, which is written as UTF-8.
     if (locale.empty() || locale == "C" || locale == "POSIX") {
         return Charset::utf8;
     }
+    // A locale's name that states its codeset ("ja_JP.SJIS", "C.UTF-8") is the codeset
+    // that setlocale would load, so the name is taken at its word. Loading the locale
+    // maps files and reads the alias list, which would cost more than the whole reading.
+    const auto named = codeset_of_locale_name(locale);
+    if (!named.empty()) {
+        return charset_from_name(named);
+    }
+    // A name without a codeset ("ja_JP", or an alias such as "japanese") is only known
+    // to the installed locale; when none is installed, the output is UTF-8.
     if (std::setlocale(LC_CTYPE, "") != nullptr) {
         return charset_from_name(nl_langinfo(CODESET));
     }
-    return charset_from_name(codeset_of_locale_name(locale));
+    return Charset::utf8;
 }
 
 const char* iconv_name(Charset charset)

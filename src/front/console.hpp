@@ -17,8 +17,8 @@ Charset charset_from_name(std::string_view name);
 // gives "SJIS"), or nothing.
 std::string_view codeset_of_locale_name(std::string_view locale);
 
-// The console's character set: the codeset of the locale that the environment names, or,
-// where that locale is not installed, the codeset in its name.
+// The console's character set: the codeset of the locale that the environment names, as its
+// name states it or, where the name does not, as the installed locale has it.
 Charset console_charset();
 
 // The name under which the C library's iconv knows a character set. CP932 rather than
