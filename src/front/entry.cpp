@@ -63,14 +63,22 @@ void compose_page(const RequestSet& requests, Page& page)
     }
 }
 
-int run(int argc, const char* const* argv)
+bool compose_readings(std::span<const char* const> words, Page& page)
 {
     RequestSet requests;
-    if (argc < 2 || !parse_arguments({argv + 1, static_cast<std::size_t>(argc - 1)}, requests)) {
+    if (words.empty() || !parse_arguments(words, requests)) {
+        return false;
+    }
+    compose_page(requests, page);
+    return true;
+}
+
+int run(int argc, const char* const* argv)
+{
+    Page page;
+    if (argc < 2 || !compose_readings({argv + 1, static_cast<std::size_t>(argc - 1)}, page)) {
         print_usage();
     }
-    Page page;
-    compose_page(requests, page);
     if (!write_converted(STDOUT_FILENO, page, console_charset())) {
         Page message;
         append(message, "vessarin: ");

@@ -24,6 +24,10 @@ void compose_usage(Page& page);
 // the order of the words.
 void compose_page(const RequestSet& requests, Page& page);
 
+// Scans the words and, when every one is accepted, composes their readings. Returns false
+// for a rejected command line, and then the page is left as it was: nothing is composed.
+bool compose_readings(std::span<const char* const> words, Page& page);
+
 // Runs the whole program on main's arguments and returns the exit status, unless the
 // usage text ends the process first.
 int run(int argc, const char* const* argv);

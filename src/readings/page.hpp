@@ -24,6 +24,10 @@ struct Page {
 
 inline void append(Page& page, std::string_view text)
 {
+    // An empty view may have no data at all, which memcpy must not be given.
+    if (text.empty()) {
+        return;
+    }
     if (text.size() > Page::CAPACITY - page.size) {
         page.overflowed = true;
         return;
