@@ -191,3 +191,34 @@ TEST(ParseArguments, LimitsTheNameToItsSlots)
 
 } // namespace
 } // namespace vessarin
+
+namespace vessarin {
+namespace {
+
+// Far longer than Linux lets a command line be; the scan must neither crash nor read past
+// the end, and must stop early where the word is already decided.
+TEST(ParseArguments, HandlesWordsOfSixteenMebibytes)
+{
+    constexpr std::size_t huge = std::size_t{16} << 20;
+    struct HugeCase {
+        std::string word;
+        bool accepted;
+    };
+    const HugeCase cases[] = {
+        {"/s" + std::string(huge, ','), true},
+        {"/s" + std::string(huge, 'A'), false},
+        {"/t1990,5,3," + std::string(huge, '\xFF'), true},
+        {"/t" + std::string(huge, '0') + "1,1,1", true},
+        {"/t" + std::string(huge, '9') + ",1,1", false},
+        {"/d3," + std::string(huge, '2'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word.substr(0, 12));
+        const std::vector<const char*> words{c.word.c_str()};
+        RequestSet requests;
+        EXPECT_EQ(parse_arguments(words, requests), c.accepted);
+    }
+}
+
+} // namespace
+} // namespace vessarin

@@ -102,5 +102,70 @@ else
     fail "/dev/full: status $status, standard error: $(cat "$work/err")"
 fi
 
+# Faults around the program: a closed standard output is a failed write; a closed standard
+# error still gives the usage status; a reader that goes away early does not hang it.
+LC_ALL=C.UTF-8 "$program" /d3,20 >&- 2>"$work/err"
+status=$?
+if [ $status = 2 ] && [ "$(cat "$work/err")" = "vessarin: Bad file descriptor" ]; then
+    passed=$((passed + 1))
+else
+    fail "closed standard output: status $status, standard error: $(cat "$work/err")"
+fi
+LC_ALL=C.UTF-8 "$program" /x >"$work/out" 2>&-
+status=$?
+if [ $status = 1 ] && [ ! -s "$work/out" ]; then
+    passed=$((passed + 1))
+else
+    fail "closed standard error: status $status"
+fi
+# The program is killed by SIGPIPE (141), or sees EPIPE and says so (2) where SIGPIPE is
+# ignored; 124 would mean it hung.
+(sleep 0.2; exec timeout 10 "$program" /t1990,5,3 /sKATOH,JUNPEI /d3,20 2>/dev/null) | true
+status=${PIPESTATUS[0]}
+case $status in
+0 | 2 | 141) passed=$((passed + 1)) ;;
+*) fail "reader closed early: status $status" ;;
+esac
+
+# Hostile and oversized command lines: each must give exactly what a plain command line
+# gives, the reading or the usage text, never a mix. Words come one per line from a file.
+# same_as NAME PLAIN-WORDS HOSTILE-WORDS-FILE
+same_as() {
+    local name=$1 plain=$2 file=$3
+    # shellcheck disable=SC2086 # the plain words are split on purpose
+    LC_ALL=C.UTF-8 "$program" $plain >"$work/want-out" 2>"$work/want-err"
+    local want=$?
+    mapfile -t hostile <"$file"
+    LC_ALL=C.UTF-8 "$program" "${hostile[@]}" >"$work/out" 2>"$work/err"
+    local got=$?
+    if [ $got = $want ] && cmp -s "$work/out" "$work/want-out" && cmp -s "$work/err" "$work/want-err"; then
+        passed=$((passed + 1))
+    else
+        fail "$name: status $got (expected $want), or output differs from: $plain"
+    fi
+}
+longest=131071 # Linux takes words up to 128 KiB, the terminating NUL included
+filler() { head -c "$1" /dev/zero | tr '\0' "$2"; }
+words() { printf '%s\n' "$@" >"$work/words"; }
+
+words "/s$(filler $((longest - 2)) A)"; same_as "longest word of letters" x "$work/words"
+words "/s$(filler $((longest - 2)) ,)"; same_as "longest word of separators" /s "$work/words"
+words "/t1990,5,3,$(filler $((longest - 11)) 9)"; same_as "longest birth date" /t1990,5,3 "$work/words"
+words "/d3,20$(filler $((longest - 6)) '\377')"; same_as "longest day, bytes 0xff" /d3,20 "$work/words"
+words "/t$(filler $((longest - 6)) 1),1,1"; same_as "longest number" x "$work/words"
+yes /d3,20 | head -n 100000 >"$work/words"; same_as "100000 day words" /d3,20 "$work/words"
+yes /s | head -n 100000 >"$work/words"; same_as "100000 name words" /s "$work/words"
+{ yes /d3,20 | head -n 99999; echo x; } >"$work/words"; same_as "100000 words, the last bad" x "$work/words"
+words $'/t\3771990,5,3'; same_as "0xff before a year" x "$work/words"
+words $'/t1990,5,3\377\376'; same_as "0xff after a birth date" /t1990,5,3 "$work/words"
+words $'/d3,\200'; same_as "0x80 as a target day" x "$work/words"
+words $'/d3,20\303'; same_as "cut-off UTF-8 after a day" /d3,20 "$work/words"
+words $'/s\303\050'; same_as "invalid UTF-8 as a name" /s "$work/words"
+words $'/sKATOH\377\376JUNPEI'; same_as "0xff inside a name" /sKATOH "$work/words"
+words $'/\343\201\202'; same_as "a kana option letter" x "$work/words"
+words $'\377'; same_as "a lone 0xff" x "$work/words"
+words /d3,20 ""; same_as "an empty word after a good one" x "$work/words"
+words /sA,B, /sKATOH; same_as "a name word after the name was closed" /sA,B "$work/words"
+
 echo "cli: $passed passed, $failed failed"
 [ $failed = 0 ]

@@ -3,6 +3,7 @@
 
 #include "../numerology/reduce.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 namespace vessarin {
@@ -66,8 +67,8 @@ bool read_name(std::string_view text, NameBuffer& name)
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
         }
-        auto& count = name.count[name.part];
         if (c >= 'A' && c <= 'Z') {
+            auto& count = name.count[name.part];
             if (count == NameBuffer::SLOTS) {
                 return false;
             }
@@ -119,12 +120,10 @@ bool read_word(std::string_view word, RequestSet& requests)
 
 bool parse_arguments(std::span<const char* const> words, RequestSet& requests)
 {
-    for (const char* word : words) {
-        if (word == nullptr || !read_word(word, requests)) {
-            return false;
-        }
-    }
-    return true;
+    // all_of stops at the first rejected word: later words are not looked at.
+    return std::ranges::all_of(words, [&requests](const char* word) {
+        return word != nullptr && read_word(word, requests);
+    });
 }
 
 } // namespace vessarin

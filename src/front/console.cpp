@@ -1,6 +1,7 @@
 // Picks the output character set from the locale and converts with the C library's iconv.
 #include "console.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -33,12 +34,7 @@ bool same_name(std::string_view name, std::string_view key)
 
 bool is_one_of(std::string_view name, std::initializer_list<std::string_view> keys)
 {
-    for (const auto key : keys) {
-        if (same_name(name, key)) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(keys, [name](std::string_view key) { return same_name(name, key); });
 }
 
 // The locale name that setlocale(LC_CTYPE, "") looks at, by the same precedence.
