@@ -1,19 +1,11 @@
 #!/usr/bin/env bash
 # Runs the built program as a user would and compares standard output, standard error and
 # the exit status byte for byte, in UTF-8, code page 932 and EUC-JP consoles.
-set -u
 program=${1:?usage: cli_test.sh PATH-TO-VESSARIN}
+# shellcheck source=harness.sh
+source "$(dirname "$0")/harness.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 expected=$here/expected
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
 
 # check NAME LOCALE STATUS STDOUT-FILE STDERR-FILE -- WORDS...
 # LOCALE is the value of LC_ALL; the files hold the expected bytes in UTF-8 and are
@@ -34,7 +26,7 @@ check() {
     [ "$got" = "$status" ] || { fail "$name: exit status $got, expected $status"; ok=0; }
     cmp -s "$work/out" "$work/want-out" || { fail "$name: standard output differs"; diff <(od -c "$work/want-out") <(od -c "$work/out") | head -n 10; ok=0; }
     cmp -s "$work/err" "$work/want-err" || { fail "$name: standard error differs"; diff <(od -c "$work/want-err") <(od -c "$work/err") | head -n 10; ok=0; }
-    [ $ok = 1 ] && passed=$((passed + 1))
+    [ $ok = 1 ] && pass
 }
 
 none=$work/empty
@@ -87,7 +79,7 @@ for charset in UTF-8 CP932 EUC-JP; do
     printf '最初の母音 E　最初の子音 \\\n' | iconv -f UTF-8 -t "$charset" >"$work/want-line"
     LC_ALL=$locale "$program" /sAEIOU,EOU | sed -n 5p >"$work/line"
     if cmp -s "$work/line" "$work/want-line"; then
-        passed=$((passed + 1))
+        pass
     else
         fail "backslash in $charset: $(od -An -tx1 "$work/line")"
     fi
@@ -97,7 +89,7 @@ done
 LC_ALL=C.UTF-8 "$program" /d3,20 >/dev/full 2>"$work/err"
 status=$?
 if [ $status = 2 ] && [ "$(cat "$work/err")" = "vessarin: No space left on device" ]; then
-    passed=$((passed + 1))
+    pass
 else
     fail "/dev/full: status $status, standard error: $(cat "$work/err")"
 fi
@@ -107,14 +99,14 @@ fi
 LC_ALL=C.UTF-8 "$program" /d3,20 >&- 2>"$work/err"
 status=$?
 if [ $status = 2 ] && [ "$(cat "$work/err")" = "vessarin: Bad file descriptor" ]; then
-    passed=$((passed + 1))
+    pass
 else
     fail "closed standard output: status $status, standard error: $(cat "$work/err")"
 fi
 LC_ALL=C.UTF-8 "$program" /x >"$work/out" 2>&-
 status=$?
 if [ $status = 1 ] && [ ! -s "$work/out" ]; then
-    passed=$((passed + 1))
+    pass
 else
     fail "closed standard error: status $status"
 fi
@@ -123,7 +115,7 @@ fi
 (sleep 0.2; exec timeout 10 "$program" /t1990,5,3 /sKATOH,JUNPEI /d3,20 2>/dev/null) | true
 status=${PIPESTATUS[0]}
 case $status in
-0 | 2 | 141) passed=$((passed + 1)) ;;
+0 | 2 | 141) pass ;;
 *) fail "reader closed early: status $status" ;;
 esac
 
@@ -139,7 +131,7 @@ same_as() {
     LC_ALL=C.UTF-8 "$program" "${hostile[@]}" >"$work/out" 2>"$work/err"
     local got=$?
     if [ $got = $want ] && cmp -s "$work/out" "$work/want-out" && cmp -s "$work/err" "$work/want-err"; then
-        passed=$((passed + 1))
+        pass
     else
         fail "$name: status $got (expected $want), or output differs from: $plain"
     fi
@@ -167,5 +159,4 @@ words $'\377'; same_as "a lone 0xff" x "$work/words"
 words /d3,20 ""; same_as "an empty word after a good one" x "$work/words"
 words /sA,B, /sKATOH; same_as "a name word after the name was closed" /sA,B "$work/words"
 
-echo "cli: $passed passed, $failed failed"
-[ $failed = 0 ]
+finish cli

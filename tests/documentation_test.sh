@@ -2,18 +2,11 @@
 # Keeps the manual pages and the README true to the program: every example's output is
 # what the program writes, the exit statuses are the program's, every option is described,
 # and groff formats both pages without a warning.
-set -u
 program=${1:?usage: documentation_test.sh PATH-TO-VESSARIN}
+# shellcheck source=harness.sh
+source "$(dirname "$0")/harness.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 pages=("$root/man/vessarin.6" "$root/man/ja/vessarin.6")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
 
 # Splits the examples of a file into one expected-output file per "$ vessarin WORDS" line
 # and checks each against the program. START and END match the lines that open and close
@@ -35,7 +28,7 @@ check_examples() {
         LC_ALL=C.UTF-8 "$program" $(cat "$words_file") >"$work/got"
         sed -e 's/\\e/\\/g; s/\\-/-/g; s/\\&//g' "$work/want$n" >"$work/want"
         if cmp -s "$work/got" "$work/want"; then
-            passed=$((passed + 1))
+            pass
         else
             fail "${file#"$root"/}: the example 'vessarin $(cat "$words_file")' is not what the program writes"
             diff "$work/want" "$work/got" | head -n 6
@@ -57,13 +50,13 @@ for page in "${pages[@]}"; do
     listed=$(awk '/^\.SH/ { inside = ($0 ~ /EXIT STATUS|終了ステータス/) } inside && /^\.B [0-9]+$/ { print $2 }' "$page" |
         sort | tr '\n' ' ')
     if [ "$listed" = "$statuses" ]; then
-        passed=$((passed + 1))
+        pass
     else
         fail "${page#"$root"/} lists exit statuses '$listed', the program has '$statuses'"
     fi
     for option in t s d; do
         if grep -q "^\.BI /$option " "$page" && grep -q "^\.RB \[ /$option " "$page"; then
-            passed=$((passed + 1))
+            pass
         else
             fail "${page#"$root"/} does not describe /$option in SYNOPSIS and DESCRIPTION"
         fi
@@ -75,7 +68,7 @@ if command -v groff >/dev/null; then
     for page in "${pages[@]}"; do
         warnings=$(groff -k -man -Tutf8 -ww -z "$page" 2>&1)
         if [ -z "$warnings" ]; then
-            passed=$((passed + 1))
+            pass
         else
             fail "groff warns about ${page#"$root"/}:"
             echo "$warnings" | head -n 5
@@ -85,5 +78,4 @@ else
     echo "skipped: groff is not installed"
 fi
 
-echo "documentation: $passed passed, $failed failed"
-[ $failed = 0 ]
+finish documentation
