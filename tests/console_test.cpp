@@ -1,6 +1,5 @@
-// Choosing the console's character set and converting the texts for it.
-#include "front/console.hpp"
-#include "front/entry.hpp"
+// Choosing the terminal's character set from the locale.
+#include "front/posix/console.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +36,9 @@ TEST(CodesetOfLocaleName, TakesTheTextAfterTheDotUpToTheAt)
     EXPECT_EQ(codeset_of_locale_name("ja_JP"), "");
     EXPECT_EQ(codeset_of_locale_name("ja_JP@x.y"), "");
     EXPECT_EQ(codeset_of_locale_name("C.UTF-8"), "UTF-8");
+    // The codeset runs from the first dot to the first at sign.
+    EXPECT_EQ(codeset_of_locale_name("ja_JP.SJIS@a@b"), "SJIS");
+    EXPECT_EQ(codeset_of_locale_name("ja_JP.x.SJIS"), "x.SJIS");
 }
 
 // Sets the three locale variables for one case and restores them afterwards.
@@ -88,6 +90,8 @@ TEST_F(LocaleEnvironment, ConsoleCharsetFollowsTheFirstNonEmptyVariable)
         {nullptr, nullptr, nullptr, Charset::utf8},
         {"ja_JP", nullptr, nullptr, Charset::utf8},
         {"ja_JP.ujis@variant", nullptr, nullptr, Charset::euc_jp},
+        {"ja_JP.SJIS@a@b", nullptr, nullptr, Charset::cp932},
+        {"ja_JP.x.SJIS", nullptr, nullptr, Charset::utf8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " + (c.lc_ctype ? c.lc_ctype : "-") + " " +
@@ -97,50 +101,6 @@ TEST_F(LocaleEnvironment, ConsoleCharsetFollowsTheFirstNonEmptyVariable)
         set("LANG", c.lang);
         EXPECT_EQ(console_charset(), c.charset);
     }
-}
-
-std::string recoded(std::string_view text, Charset to)
-{
-    Page out;
-    if (!recode(text, "UTF-8", iconv_name(to), out)) {
-        return "<failed>";
-    }
-    return std::string(out.text());
-}
-
-TEST(Recode, WritesCodePage932AndEucJp)
-{
-    EXPECT_EQ(recoded("《　…⇒》。", Charset::cp932), "\x81\x73\x81\x40\x81\x63\x81\xCB\x81\x74\x81\x42");
-    EXPECT_EQ(recoded("《　…⇒》。", Charset::euc_jp), "\xA1\xD4\xA1\xA1\xA1\xC4\xA2\xCD\xA1\xD5\xA1\xA3");
-    // The backslash printed for a name without consonants stays one byte.
-    EXPECT_EQ(recoded("子音 \\", Charset::cp932), "\x8E\x71\x89\xB9 \\");
-    EXPECT_EQ(recoded("子音 \\", Charset::euc_jp), "\xBB\xD2\xB2\xBB \\");
-    EXPECT_EQ(recoded("[\\]", Charset::utf8), "[\\]");
-}
-
-TEST(Recode, FailsRatherThanWritingPartOfTheText)
-{
-    Page out;
-    EXPECT_FALSE(recode("\xE2\x82", "UTF-8", "CP932", out));   // cut off inside a character
-    EXPECT_FALSE(recode("\xF0\x9F\x98\x80", "UTF-8", "CP932", out)); // no such character in CP932
-    EXPECT_FALSE(recode("abc", "UTF-8", "NO-SUCH-CHARSET", out));
-}
-
-TEST(Usage, IsTheSixLinesInEveryCharset)
-{
-    Page page;
-    compose_usage(page);
-    const std::string_view usage = page.text();
-    EXPECT_TRUE(usage.starts_with("Vessarin Ver 1.00  By Osrel.Danvik\nFM-TOWNS T-OSv1.1L30 Version By ぱらむ\n"));
-    EXPECT_TRUE(usage.ends_with("\n　例）加藤　純平 ⇒ KATOH JUNPEI（長音に注意）\n"));
-    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 6);
-    const std::string cp932 = recoded(usage, Charset::cp932);
-    EXPECT_TRUE(cp932.starts_with("Vessarin Ver 1.00  By Osrel.Danvik\n"
-                                  "FM-TOWNS T-OSv1.1L30 Version By \x82\xCF\x82\xE7\x82\xDE\n"));
-    // Eight full-width spaces, then one ASCII space, indent the /t and /s lines.
-    EXPECT_NE(cp932.find("\n\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40 /tYYYY,MM,DD ("),
-              std::string::npos);
-    EXPECT_NE(recoded(usage, Charset::euc_jp), "<failed>");
 }
 
 } // namespace

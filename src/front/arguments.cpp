@@ -121,7 +121,7 @@ bool read_word(std::string_view word, RequestSet& requests)
 bool parse_arguments(std::span<const char* const> words, RequestSet& requests)
 {
     // all_of stops at the first rejected word: later words are not looked at.
-    return std::ranges::all_of(words, [&requests](const char* word) {
+    return std::all_of(words.begin(), words.end(), [&requests](const char* word) {
         return word != nullptr && read_word(word, requests);
     });
 }

@@ -1,30 +1,27 @@
-// Scans the command line, composes the page of readings and writes it in one piece, so
-// that bad input can never leave a partial reading behind.
+// Decides what a run writes: the readings, the usage text or the version. A page is
+// composed whole before any front writes it, so bad input never leaves a partial reading.
 #include "entry.hpp"
 
 #include "../readings/readings.hpp"
-#include "console.hpp"
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <unistd.h>
 
 namespace vessarin {
 namespace {
 
-// Converts a UTF-8 page for the console; UTF-8 consoles take it as it stands.
-bool write_converted(int fd, const Page& page, Charset charset)
+enum class Request { none, help, version };
+
+Request request_of(const char* word)
 {
-    if (page.overflowed) {
-        errno = ENOBUFS;
-        return false;
+    if (word == nullptr) {
+        return Request::none;
     }
-    if (charset == Charset::utf8) {
-        return write_all(fd, page.text());
+    const std::string_view text(word);
+    if (text == "--help" || text == "-?" || text == "/?") {
+        return Request::help;
     }
-    Page converted;
-    return recode(page.text(), "UTF-8", iconv_name(charset), converted) && write_all(fd, converted.text());
+    if (text == "--version") {
+        return Request::version;
+    }
+    return Request::none;
 }
 
 } // namespace
@@ -39,15 +36,6 @@ void compose_usage(Page& page)
                  "　　　　　　　　 /tYYYY,MM,DD (生年月日)…… 誕生数\n"
                  "　　　　　　　　 /sSEI,MEI (姓名) …… 姓名数\n"
                  "　例）加藤　純平 ⇒ KATOH JUNPEI（長音に注意）\n");
-}
-
-void print_usage()
-{
-    Page page;
-    compose_usage(page);
-    // With standard error closed there is nobody to tell; the status still says it.
-    write_converted(STDERR_FILENO, page, console_charset());
-    std::exit(EXIT_USAGE);
 }
 
 void compose_page(const RequestSet& requests, Page& page)
@@ -73,21 +61,27 @@ bool compose_readings(std::span<const char* const> words, Page& page)
     return true;
 }
 
-int run(int argc, const char* const* argv)
+Outcome compose_run(std::span<const char* const> words, Page& page)
 {
-    Page page;
-    if (argc < 2 || !compose_readings({argv + 1, static_cast<std::size_t>(argc - 1)}, page)) {
-        print_usage();
+    for (const char* word : words) {
+        switch (request_of(word)) {
+        case Request::help:
+            compose_usage(page);
+            return {Stream::output, EXIT_READING};
+        case Request::version:
+            append(page, "vessarin ");
+            append(page, VERSION);
+            append(page, "\n");
+            return {Stream::output, EXIT_READING};
+        case Request::none:
+            break;
+        }
     }
-    if (!write_converted(STDOUT_FILENO, page, console_charset())) {
-        Page message;
-        append(message, "vessarin: ");
-        append(message, std::strerror(errno));
-        append(message, "\n");
-        write_all(STDERR_FILENO, message.text());
-        return EXIT_OUTPUT_FAILED;
+    if (compose_readings(words, page)) {
+        return {Stream::output, EXIT_READING};
     }
-    return EXIT_READING;
+    compose_usage(page);
+    return {Stream::error, EXIT_USAGE};
 }
 
 } // namespace vessarin

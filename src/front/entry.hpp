@@ -1,8 +1,12 @@
-// The program's entry: scan the words, compose the requested readings, write them once.
+// What one run of the program comes to, for every front: the page to write, the stream it
+// goes to and the status that ends the run. Nothing here reads or writes anything.
 #pragma once
 
 #include "../readings/page.hpp"
 #include "requests.hpp"
+
+#include <span>
+#include <string_view>
 
 namespace vessarin {
 
@@ -13,12 +17,15 @@ inline constexpr int EXIT_READING = 0;
 inline constexpr int EXIT_USAGE = 1;
 inline constexpr int EXIT_OUTPUT_FAILED = 2;
 
+enum class Stream { output, error };
+
+struct Outcome {
+    Stream stream = Stream::output;
+    int status = EXIT_READING;
+};
+
 // Appends the six lines of the usage text, in UTF-8.
 void compose_usage(Page& page);
-
-// Writes the usage text to standard error in the console's character set and ends the
-// process with status 1.
-[[noreturn]] void print_usage();
 
 // Appends the requested readings in their fixed order, birth date, name and day, whatever
 // the order of the words.
@@ -28,8 +35,11 @@ void compose_page(const RequestSet& requests, Page& page);
 // for a rejected command line, and then the page is left as it was: nothing is composed.
 bool compose_readings(std::span<const char* const> words, Page& page);
 
-// Runs the whole program on main's arguments and returns the exit status, unless the
-// usage text ends the process first.
-int run(int argc, const char* const* argv);
+// Composes what the words ask for and says where it goes. A word that is exactly --help,
+// -? or /? anywhere on the command line asks for the usage text on standard output, and
+// --version for the version line; the first such word decides before any word is scanned.
+// Otherwise the readings go to standard output, or, for a rejected command line or none
+// at all, the usage text to standard error with status 1.
+Outcome compose_run(std::span<const char* const> words, Page& page);
 
 } // namespace vessarin

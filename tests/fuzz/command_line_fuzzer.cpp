@@ -1,12 +1,16 @@
 // libFuzzer target: arbitrary bytes become argument words (split at NUL bytes) and run
-// through the whole program in memory: scanning, the three readings, and the conversion
-// to every output character set.
-#include "front/console.hpp"
+// through the whole program in memory: the help words, scanning, the three readings, and
+// the encoding in every output character set, decoded back by the C library's iconv so
+// that the check does not trust the encoder.
+#include "front/charset.hpp"
 #include "front/entry.hpp"
+
+#include <iconv.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,14 +26,28 @@ void check(bool condition)
     }
 }
 
-// The page must convert without loss and decode back to the same UTF-8 text.
-void check_round_trip(std::string_view text, Charset charset)
+std::string decode(std::string_view bytes, const char* from_code)
+{
+    iconv_t converter = iconv_open("UTF-8", from_code);
+    check(converter != reinterpret_cast<iconv_t>(-1));
+    std::string in(bytes);
+    std::string out(in.size() * 2 + 16, '\0');
+    char* from = in.data();
+    std::size_t from_left = in.size();
+    char* to = out.data();
+    std::size_t to_left = out.size();
+    check(iconv(converter, &from, &from_left, &to, &to_left) != static_cast<std::size_t>(-1) && from_left == 0);
+    iconv_close(converter);
+    out.resize(out.size() - to_left);
+    return out;
+}
+
+// The page must encode without loss and decode back to the same UTF-8 text.
+void check_round_trip(std::string_view text, Charset charset, const char* iconv_name)
 {
     Page encoded;
-    check(vessarin::recode(text, "UTF-8", vessarin::iconv_name(charset), encoded));
-    Page decoded;
-    check(vessarin::recode(encoded.text(), vessarin::iconv_name(charset), "UTF-8", decoded));
-    check(decoded.text() == text);
+    check(vessarin::encode(text, charset, encoded));
+    check(decode(encoded.text(), iconv_name) == text);
 }
 
 std::size_t count_of(std::string_view text, std::string_view part)
@@ -39,6 +57,11 @@ std::size_t count_of(std::string_view text, std::string_view part)
         ++count;
     }
     return count;
+}
+
+bool is_help_word(std::string_view word)
+{
+    return word == "--help" || word == "-?" || word == "/?" || word == "--version";
 }
 
 } // namespace
@@ -57,22 +80,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    Page usage;
+    vessarin::compose_usage(usage);
     Page page;
-    if (!vessarin::compose_readings(words, page)) {
-        check(page.size == 0 && !page.overflowed);
-        return 0;
-    }
+    const auto outcome = vessarin::compose_run(words, page);
     const std::string_view text = page.text();
     check(!page.overflowed);
+    check_round_trip(text, Charset::cp932, "CP932");
+    check_round_trip(text, Charset::euc_jp, "EUC-JP");
+
+    bool asked_for_help = false;
+    for (const char* word : words) {
+        asked_for_help = asked_for_help || is_help_word(word);
+    }
+    Page readings;
+    const bool accepted = vessarin::compose_readings(words, readings);
+    if (asked_for_help) {
+        // A help or version word composes the usage text or the version line, never a reading.
+        check(outcome.stream == vessarin::Stream::output && outcome.status == vessarin::EXIT_READING);
+        check(text == usage.text() || text == "vessarin 1.00\n");
+        return 0;
+    }
+    if (!accepted) {
+        // A rejected command line composes no reading at all: the usage text alone.
+        check(readings.size == 0 && !readings.overflowed);
+        check(outcome.stream == vessarin::Stream::error && outcome.status == vessarin::EXIT_USAGE);
+        check(text == usage.text());
+        return 0;
+    }
+    check(outcome.stream == vessarin::Stream::output && outcome.status == vessarin::EXIT_READING);
+    check(text == readings.text());
     // Every block ends with an empty line, and no block has an empty line inside it, so
     // the page holds one "\n\n" per requested reading and ends with one.
     vessarin::RequestSet requests;
     check(vessarin::parse_arguments(words, requests));
-    const auto readings = static_cast<std::size_t>(requests.want_birth + requests.want_name + requests.want_day);
-    check(readings >= 1);
+    const auto count = static_cast<std::size_t>(requests.want_birth + requests.want_name + requests.want_day);
+    check(count >= 1);
     check(text.ends_with("\n\n"));
-    check(count_of(text, "\n\n") == readings);
-    check_round_trip(text, Charset::cp932);
-    check_round_trip(text, Charset::euc_jp);
+    check(count_of(text, "\n\n") == count);
     return 0;
 }

@@ -1,5 +1,5 @@
 // vessarin: a numerology fortune teller with Japanese output.
-#include "entry.hpp"
+#include "run.hpp"
 
 int main(int argc, char** argv)
 {

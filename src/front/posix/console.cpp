@@ -1,11 +1,10 @@
-// Picks the output character set from the locale and converts with the C library's iconv.
+// Picks the output character set from the locale, and writes with write(2).
 #include "console.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
-#include <iconv.h>
 #include <initializer_list>
 #include <langinfo.h>
 #include <unistd.h>
@@ -97,45 +96,6 @@ Charset console_charset()
         return charset_from_name(nl_langinfo(CODESET));
     }
     return Charset::utf8;
-}
-
-const char* iconv_name(Charset charset)
-{
-    switch (charset) {
-    case Charset::cp932:
-        return "CP932";
-    case Charset::euc_jp:
-        return "EUC-JP";
-    case Charset::utf8:
-        break;
-    }
-    return "UTF-8";
-}
-
-bool recode(std::string_view text, const char* from_code, const char* to_code, Page& out)
-{
-    out.size = 0;
-    out.overflowed = false;
-    iconv_t converter = iconv_open(to_code, from_code);
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        return false;
-    }
-    // iconv takes a non-const input pointer but only reads through it.
-    char* in = const_cast<char*>(text.data());
-    std::size_t in_left = text.size();
-    char* to = out.bytes.data();
-    std::size_t to_left = out.bytes.size();
-    bool done = iconv(converter, &in, &in_left, &to, &to_left) != static_cast<std::size_t>(-1) &&
-                iconv(converter, nullptr, nullptr, &to, &to_left) != static_cast<std::size_t>(-1);
-    const int saved_errno = errno;
-    iconv_close(converter);
-    errno = saved_errno;
-    out.size = out.bytes.size() - to_left;
-    if (done && in_left != 0) {
-        done = false;
-    }
-    out.overflowed = !done && errno == E2BIG;
-    return done;
 }
 
 bool write_all(int fd, std::string_view bytes)

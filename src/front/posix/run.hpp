@@ -1,0 +1,22 @@
+// The POSIX terminal's front: words from main, the character set from the locale, one
+// write(2) per page, and the exit status.
+#pragma once
+
+#include "../charset.hpp"
+
+namespace vessarin {
+
+// Writes the page to the file descriptor in the character set, all of it or, with errno
+// set, nothing that could pass for a whole page: EILSEQ when a character cannot be
+// encoded, ENOBUFS when the page overflowed, and what write(2) said otherwise.
+bool write_page(int fd, const Page& page, Charset charset);
+
+// Writes the usage text to standard error in the terminal's character set and ends the
+// process with status 1.
+[[noreturn]] void print_usage();
+
+// Runs the whole program on main's arguments and returns the exit status, unless the
+// usage text ends the process first.
+int run(int argc, const char* const* argv);
+
+} // namespace vessarin

@@ -1,0 +1,180 @@
+// The encoder against the C library's iconv: every character of its table, whole pages,
+// ASCII, and the text it must refuse.
+#include "front/charset.hpp"
+#include "front/entry.hpp"
+#include "front/jis_table.hpp"
+#include "support.hpp"
+#if __has_include("text_rows.hpp") // TEMPORARY
+#include "text_rows.hpp"
+#define HAVE_ROWS
+#endif
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vessarin {
+namespace {
+
+// What glibc's iconv makes of UTF-8 text; CP932 keeps the backslash as 0x5C.
+std::optional<std::string> iconv_from_utf8(std::string_view text, const char* to_code)
+{
+    iconv_t converter = iconv_open(to_code, "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return std::nullopt;
+    }
+    std::string in(text);
+    std::string out(in.size() * 2 + 16, '\0');
+    char* from = in.data();
+    std::size_t from_left = in.size();
+    char* to = out.data();
+    std::size_t to_left = out.size();
+    const bool done = iconv(converter, &from, &from_left, &to, &to_left) != static_cast<std::size_t>(-1);
+    iconv_close(converter);
+    if (!done || from_left != 0) {
+        return std::nullopt;
+    }
+    out.resize(out.size() - to_left);
+    return out;
+}
+
+std::string encoded(std::string_view text, Charset charset)
+{
+    Page out;
+    if (!encode(text, charset, out)) {
+        EXPECT_EQ(out.size, 0U);
+        return "<refused>";
+    }
+    return std::string(out.text());
+}
+
+std::string utf8_of(char32_t c)
+{
+    std::string text;
+    if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    text += static_cast<char>(0x80 | (c & 0x3F));
+    return text;
+}
+
+struct CharsetName {
+    Charset charset;
+    const char* iconv_name;
+};
+constexpr CharsetName JAPANESE_SETS[] = {{Charset::cp932, "CP932"}, {Charset::euc_jp, "EUC-JP"}};
+
+TEST(Encode, EveryCharacterOfTheTableAsIconvWritesIt)
+{
+    int entries = 0;
+    for (const auto& slot : jis::SLOTS) {
+        if (slot.code_point == 0) {
+            continue;
+        }
+        ++entries;
+        const std::string character = utf8_of(slot.code_point);
+        SCOPED_TRACE(character);
+        EXPECT_EQ(row_cell_of(slot.code_point), slot.row_cell);
+        for (const auto& set : JAPANESE_SETS) {
+            EXPECT_EQ(std::optional<std::string>(encoded(character, set.charset)),
+                      iconv_from_utf8(character, set.iconv_name));
+        }
+    }
+    EXPECT_EQ(entries, jis::CHARACTERS);
+}
+
+#ifdef HAVE_ROWS
+TEST(Encode, WholePagesOfEveryTextAsIconvWritesThem)
+{
+    std::vector<std::string> pages;
+    for (const auto& row : TEXT_ROWS) {
+        std::istringstream split(row.words);
+        std::vector<std::string> words{std::istream_iterator<std::string>(split), {}};
+        std::vector<const char*> pointers;
+        for (const auto& word : words) {
+            pointers.push_back(word.c_str());
+        }
+        Page page;
+        ASSERT_TRUE(compose_readings(pointers, page)) << row.words;
+        pages.emplace_back(page.text());
+    }
+    Page usage;
+    compose_usage(usage);
+    pages.emplace_back(usage.text());
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.substr(0, page.find('\n')));
+        EXPECT_EQ(encoded(page, Charset::utf8), page);
+        for (const auto& set : JAPANESE_SETS) {
+            EXPECT_EQ(std::optional<std::string>(encoded(page, set.charset)), iconv_from_utf8(page, set.iconv_name));
+        }
+    }
+}
+
+#endif
+TEST(Encode, KnownBytesInBothSets)
+{
+    EXPECT_EQ(encoded("《　…⇒》。", Charset::cp932), "\x81\x73\x81\x40\x81\x63\x81\xCB\x81\x74\x81\x42");
+    EXPECT_EQ(encoded("《　…⇒》。", Charset::euc_jp), "\xA1\xD4\xA1\xA1\xA1\xC4\xA2\xCD\xA1\xD5\xA1\xA3");
+    // The backslash printed for a name without consonants stays one byte.
+    EXPECT_EQ(encoded("子音 \\", Charset::cp932), "\x8E\x71\x89\xB9 \\");
+    EXPECT_EQ(encoded("子音 \\", Charset::euc_jp), "\xBB\xD2\xB2\xBB \\");
+    // Usage line 2 in code page 932, as the DOS program stored it.
+    EXPECT_EQ(encoded("By ぱらむ\n", Charset::cp932), "By \x82\xCF\x82\xE7\x82\xDE\n");
+}
+
+TEST(Encode, AsciiPassesThroughUnchanged)
+{
+    std::string ascii;
+    for (int c = 0; c < 0x80; ++c) {
+        ascii += static_cast<char>(c);
+    }
+    for (const Charset charset : {Charset::utf8, Charset::cp932, Charset::euc_jp}) {
+        EXPECT_EQ(encoded(ascii, charset), ascii);
+    }
+}
+
+TEST(Encode, RefusesWhatItCannotWriteExactly)
+{
+    const std::string refused[] = {
+        "\xE2\x82",              // cut off inside a character
+        "\xF0\x9F\x98\x80",      // a character of four bytes
+        "鬱",                    // in JIS X 0208, but in no text of the program
+        "\xC3\xA9",              // é: not in JIS X 0208 at all
+        "\xC0\xAF",              // an overlong slash
+        "\xE0\x80\xAF",          // an overlong slash of three bytes
+        "\x80",                  // a lone continuation byte
+        "\xE3\x80",              // a full-width space without its last byte
+        std::string("a\0\xFF", 3),
+    };
+    for (const auto& text : refused) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        for (const auto& set : JAPANESE_SETS) {
+            // A refusal comes after good text too: nothing of it is kept.
+            EXPECT_EQ(encoded("《" + text, set.charset), "<refused>");
+            EXPECT_EQ(encoded(text + "》", set.charset), "<refused>");
+        }
+    }
+}
+
+TEST(Encode, RefusesAPageThatWouldNotFit)
+{
+    Page out;
+    const std::string too_long(Page::CAPACITY + 1, 'x');
+    EXPECT_FALSE(encode(too_long, Charset::cp932, out));
+    EXPECT_TRUE(out.overflowed);
+    EXPECT_EQ(out.size, 0U);
+    EXPECT_TRUE(encode(std::string_view(too_long).substr(1), Charset::euc_jp, out));
+    EXPECT_EQ(out.size, Page::CAPACITY);
+}
+
+} // namespace
+} // namespace vessarin
