@@ -1,11 +1,12 @@
-// Writes src/front/jis_table.hpp: the JIS X 0208 row and cell of every character that the
-// program's texts use, found through the C library's iconv, behind a perfect hash.
+// Writes src/front/jis_table.hpp: the code page 932 and EUC-JP bytes of every character
+// that the program's texts use, found through the C library's iconv, behind a perfect hash
+// keyed by the character's UTF-8 bytes.
 //
 //   make_jis_table SOURCE... > src/front/jis_table.hpp
 //
-// The characters are those inside the string literals of the sources. Each must have the
-// same row and cell in glibc's CP932 and EUC-JP, so that the encoder can derive both from
-// one table; the tool fails, writing nothing, when one does not.
+// The characters are those inside the string literals of the sources. Each must be one
+// JIS X 0208 character, two bytes in both sets, whose CP932 bytes follow from its EUC-JP
+// row and cell; the tool fails, writing nothing, when one is not.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -120,7 +121,12 @@ std::optional<std::string> convert(const std::string& text, const char* to_code)
 
 // The row and cell as the two JIS bytes 0x21..0x7E, packed high byte first, from the
 // character's EUC-JP bytes, after checking that its CP932 bytes follow from them.
-std::optional<std::uint16_t> jis_of(char32_t code_point)
+struct Bytes {
+    unsigned char cp932[2];
+    unsigned char euc_jp[2];
+};
+
+std::optional<Bytes> jis_of(char32_t code_point)
 {
     const auto euc = convert(utf8_of(code_point), "EUC-JP");
     const auto sjis = convert(utf8_of(code_point), "CP932");
@@ -137,31 +143,43 @@ std::optional<std::uint16_t> jis_of(char32_t code_point)
     if (static_cast<unsigned char>((*sjis)[0]) != lead || static_cast<unsigned char>((*sjis)[1]) != trail) {
         return std::nullopt;
     }
-    return static_cast<std::uint16_t>(row << 8 | cell);
+    return Bytes{{static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)},
+                 {static_cast<unsigned char>(row | 0x80), static_cast<unsigned char>(cell | 0x80)}};
+}
+
+// The key of a character: its UTF-8 bytes, the lead byte highest. Keys of two and three
+// bytes cannot collide, and no malformed sequence has the key of a character.
+std::uint32_t key_of(char32_t code_point)
+{
+    std::uint32_t key = 0;
+    for (const char byte : utf8_of(code_point)) {
+        key = key << 8 | static_cast<unsigned char>(byte);
+    }
+    return key;
 }
 
 struct Hash {
     std::uint32_t bucket_multiplier = 0;
     std::uint32_t slot_multiplier = 0;
     std::array<std::uint16_t, BUCKETS> displacement{};
-    std::array<char32_t, SLOTS> slots{};
+    std::array<std::uint32_t, SLOTS> slots{};
 };
 
-std::uint32_t bucket_of(const Hash& hash, char32_t code_point)
+std::uint32_t bucket_of(const Hash& hash, std::uint32_t key)
 {
-    return (static_cast<std::uint32_t>(code_point) * hash.bucket_multiplier) >> (32 - BUCKET_BITS);
+    return (key * hash.bucket_multiplier) >> (32 - BUCKET_BITS);
 }
 
-std::uint32_t home_of(const Hash& hash, char32_t code_point)
+std::uint32_t home_of(const Hash& hash, std::uint32_t key)
 {
-    return (static_cast<std::uint32_t>(code_point) * hash.slot_multiplier) >> (32 - SLOT_BITS);
+    return (key * hash.slot_multiplier) >> (32 - SLOT_BITS);
 }
 
 // Hash and displace: the characters are grouped into buckets by one hash, and the largest
 // buckets first are each given the displacement that moves all of their characters into
 // free slots of the second hash. The multipliers come from a fixed sequence, so the same
 // characters always give the same table.
-std::optional<Hash> find_hash(const std::set<char32_t>& characters)
+std::optional<Hash> find_hash(const std::set<std::uint32_t>& characters)
 {
     std::uint32_t state = 0x9E3779B9U;
     const auto next_odd = [&state] {
@@ -172,8 +190,8 @@ std::optional<Hash> find_hash(const std::set<char32_t>& characters)
         Hash hash;
         hash.bucket_multiplier = next_odd();
         hash.slot_multiplier = next_odd();
-        std::array<std::vector<char32_t>, BUCKETS> buckets;
-        for (const char32_t c : characters) {
+        std::array<std::vector<std::uint32_t>, BUCKETS> buckets;
+        for (const std::uint32_t c : characters) {
             buckets[bucket_of(hash, c)].push_back(c);
         }
         std::vector<std::uint32_t> order(BUCKETS);
@@ -188,7 +206,7 @@ std::optional<Hash> find_hash(const std::set<char32_t>& characters)
             bool placed = buckets[b].empty();
             for (std::uint32_t d = 0; d < SLOTS && !placed; ++d) {
                 std::vector<std::uint32_t> taken;
-                for (const char32_t c : buckets[b]) {
+                for (const std::uint32_t c : buckets[b]) {
                     const auto slot = home_of(hash, c) ^ d;
                     if (used[slot] || std::find(taken.begin(), taken.end(), slot) != taken.end()) {
                         break;
@@ -230,54 +248,61 @@ int main(int argc, char** argv)
         const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         collect_characters(source, characters);
     }
-    std::map<char32_t, std::uint16_t> jis;
+    std::map<std::uint32_t, Bytes> bytes;
+    std::set<std::uint32_t> keys;
     for (const char32_t c : characters) {
         const auto code = jis_of(c);
         if (!code) {
-            std::fprintf(stderr, "make_jis_table: U+%04X has no common JIS X 0208 row and cell in CP932 and EUC-JP\n",
+            std::fprintf(stderr, "make_jis_table: U+%04X is not one JIS X 0208 character in both CP932 and EUC-JP\n",
                          static_cast<unsigned>(c));
             return 1;
         }
-        jis[c] = *code;
+        bytes[key_of(c)] = *code;
+        keys.insert(key_of(c));
     }
-    if (characters.size() > SLOTS / 2) {
-        std::fprintf(stderr, "make_jis_table: %zu characters need a larger table\n", characters.size());
+    if (keys.size() > SLOTS / 2) {
+        std::fprintf(stderr, "make_jis_table: %zu characters need a larger table\n", keys.size());
         return 1;
     }
-    const auto hash = find_hash(characters);
+    const auto hash = find_hash(keys);
     if (!hash) {
         std::fprintf(stderr, "make_jis_table: no perfect hash found\n");
         return 1;
     }
 
     std::ostringstream out;
-    out << "// The JIS X 0208 row and cell of every character in the program's texts, behind a perfect\n"
-           "// hash. Written by tools/make_jis_table.cpp from the C library's iconv; do not edit.\n"
+    out << "// The code page 932 and EUC-JP bytes of every character in the program's texts, behind a\n"
+           "// perfect hash of the character's UTF-8 bytes. Written by tools/make_jis_table.cpp from\n"
+           "// the C library's iconv; do not edit.\n"
            "#pragma once\n\n"
            "#include <array>\n#include <cstdint>\n\n"
            "namespace vessarin::jis {\n\n"
-        << "inline constexpr int CHARACTERS = " << characters.size() << ";\n"
+        << "inline constexpr int CHARACTERS = " << keys.size() << ";\n"
         << "inline constexpr int BUCKET_BITS = " << BUCKET_BITS << ";\n"
         << "inline constexpr int SLOT_BITS = " << SLOT_BITS << ";\n"
         << "inline constexpr std::uint32_t BUCKET_MULTIPLIER = " << hash->bucket_multiplier << "U;\n"
         << "inline constexpr std::uint32_t SLOT_MULTIPLIER = " << hash->slot_multiplier << "U;\n\n"
         << "inline constexpr std::array<std::uint16_t, " << BUCKETS << "> DISPLACEMENT{\n";
-    char line[64];
+    char line[96];
     for (std::uint32_t b = 0; b < BUCKETS; ++b) {
         std::snprintf(line, sizeof line, "%s%u,%s", b % 16 == 0 ? "    " : " ", hash->displacement[b],
                       b % 16 == 15 ? "\n" : "");
         out << line;
     }
     out << "};\n\n"
-           "// A slot holds a code point and its row and cell, the two JIS bytes high byte first;\n"
-           "// an empty slot holds zeros.\n"
-           "struct Slot {\n    std::uint16_t code_point;\n    std::uint16_t row_cell;\n};\n\n"
+           "// A slot holds the UTF-8 bytes of a character, the lead byte highest, and its two bytes\n"
+           "// in each set; an empty slot holds zeros, which no character's key is.\n"
+           "struct Slot {\n"
+           "    std::uint32_t utf8;\n"
+           "    std::array<unsigned char, 2> cp932;\n"
+           "    std::array<unsigned char, 2> euc_jp;\n"
+           "};\n\n"
         << "inline constexpr std::array<Slot, " << SLOTS << "> SLOTS{{\n";
     for (std::uint32_t s = 0; s < SLOTS; ++s) {
-        const char32_t c = hash->slots[s];
-        const unsigned code = c == 0 ? 0U : jis.at(c);
-        std::snprintf(line, sizeof line, "%s{0x%04X, 0x%04X},%s", s % 6 == 0 ? "    " : " ", static_cast<unsigned>(c),
-                      code, s % 6 == 5 || s + 1 == SLOTS ? "\n" : "");
+        const std::uint32_t key = hash->slots[s];
+        const Bytes code = key == 0 ? Bytes{} : bytes.at(key);
+        std::snprintf(line, sizeof line, "    {0x%06X, {0x%02X, 0x%02X}, {0x%02X, 0x%02X}},\n", key, code.cp932[0],
+                      code.cp932[1], code.euc_jp[0], code.euc_jp[1]);
         out << line;
     }
     out << "}};\n\n} // namespace vessarin::jis\n";

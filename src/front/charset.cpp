@@ -1,93 +1,72 @@
-// Encodes UTF-8 text in code page 932 or EUC-JP through the table of JIS X 0208 rows and
-// cells; see tools/make_jis_table.cpp for how the table is made.
+// Encodes UTF-8 text in code page 932 or EUC-JP through the table that
+// tools/make_jis_table.cpp made from the C library's iconv.
 #include "charset.hpp"
 
 #include "jis_table.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace vessarin {
 namespace {
 
-bool is_continuation(unsigned char c)
+// The slot of the character whose UTF-8 bytes, the lead byte highest, are key, or
+// nothing. The table holds exactly the characters of the texts, so a malformed or
+// overlong sequence, like a character the texts do not use, finds none; the empty slots'
+// zero is no key, since a key's lead byte is 0x80 or more.
+const jis::Slot* find_character(std::uint32_t key)
 {
-    return (c & 0xC0U) == 0x80U;
-}
-
-// Reads one character of two or three bytes from the lead byte at text[at] on, and moves
-// at past it. Zero when the bytes are not a well-formed character of that length; the
-// repertoire has no character of four bytes.
-char32_t decode(std::string_view text, std::size_t& at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    if ((lead & 0xE0U) == 0xC0U && at + 1 < text.size() && is_continuation(byte(at + 1))) {
-        const char32_t code_point = (lead & 0x1FU) << 6 | (byte(at + 1) & 0x3FU);
-        at += 2;
-        return code_point >= 0x80 ? code_point : 0;
-    }
-    if ((lead & 0xF0U) == 0xE0U && at + 2 < text.size() && is_continuation(byte(at + 1)) &&
-        is_continuation(byte(at + 2))) {
-        const char32_t code_point = (lead & 0x0FU) << 12 | (byte(at + 1) & 0x3FU) << 6 | (byte(at + 2) & 0x3FU);
-        at += 3;
-        return code_point >= 0x800 ? code_point : 0;
-    }
-    return 0;
+    const std::uint32_t bucket = (key * jis::BUCKET_MULTIPLIER) >> (32 - jis::BUCKET_BITS);
+    const std::uint32_t slot = ((key * jis::SLOT_MULTIPLIER) >> (32 - jis::SLOT_BITS)) ^ jis::DISPLACEMENT[bucket];
+    const jis::Slot& entry = jis::SLOTS[slot];
+    return entry.utf8 == key ? &entry : nullptr;
 }
 
 } // namespace
 
-std::uint16_t row_cell_of(char32_t code_point)
-{
-    const auto key = static_cast<std::uint32_t>(code_point);
-    const std::uint32_t bucket = (key * jis::BUCKET_MULTIPLIER) >> (32 - jis::BUCKET_BITS);
-    const std::uint32_t slot = ((key * jis::SLOT_MULTIPLIER) >> (32 - jis::SLOT_BITS)) ^ jis::DISPLACEMENT[bucket];
-    const auto& entry = jis::SLOTS[slot];
-    return entry.code_point == key && key != 0 ? entry.row_cell : 0;
-}
-
 bool encode(std::string_view text, Charset charset, Page& out)
 {
     out.size = 0;
-    out.overflowed = false;
+    out.overflowed = text.size() > Page::CAPACITY;
+    if (out.overflowed) {
+        return false;
+    }
     if (charset == Charset::utf8) {
         append(out, text);
-        if (out.overflowed) {
-            out.size = 0;
-            return false;
-        }
         return true;
     }
-    // Every character of two or three bytes becomes two, so the result is never longer
-    // than the text; the check below only guards a text longer than a page.
-    char* const to = out.bytes.data();
-    std::size_t size = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        if (size + (c < 0x80U ? 1 : 2) > Page::CAPACITY) {
-            out.overflowed = true;
-            return false;
-        }
-        if (c < 0x80U) {
-            to[size++] = static_cast<char>(c);
+    // A character of two or three bytes becomes two, so the result fits wherever the
+    // text did.
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t length = text.size();
+    char* to = out.bytes.data();
+    std::size_t at = 0;
+    while (at < length) {
+        const unsigned lead = in[at];
+        if (lead < 0x80U) {
+            *to++ = static_cast<char>(lead);
             ++at;
             continue;
         }
-        const std::uint16_t row_cell = row_cell_of(decode(text, at));
-        if (row_cell == 0) {
+        // A lead byte from 0xE0 up starts a character of three bytes, and anything less one
+        // of two. No slot has the key of a continuation byte or of a lead byte of four.
+        const std::size_t size = lead >= 0xE0U ? 3 : 2;
+        if (length - at < size) {
             return false;
         }
-        const unsigned row = row_cell >> 8U;
-        const unsigned cell = row_cell & 0xFFU;
-        if (charset == Charset::euc_jp) {
-            to[size++] = static_cast<char>(row | 0x80U);
-            to[size++] = static_cast<char>(cell | 0x80U);
-        } else {
-            // Shift-JIS packs two rows into one lead byte; odd rows take the lower
-            // trail bytes, skipping 0x7F, and even rows the upper ones.
-            to[size++] = static_cast<char>((row + 1) / 2 + (row <= 0x5EU ? 0x70U : 0xB0U));
-            to[size++] = static_cast<char>(cell + ((row & 1U) != 0 ? (cell >= 0x60U ? 0x20U : 0x1FU) : 0x7EU));
+        std::uint32_t key = lead << 8U | in[at + 1];
+        if (size == 3) {
+            key = key << 8U | in[at + 2];
         }
+        const jis::Slot* slot = find_character(key);
+        if (slot == nullptr) {
+            return false;
+        }
+        std::memcpy(to, charset == Charset::cp932 ? slot->cp932.data() : slot->euc_jp.data(), 2);
+        to += 2;
+        at += size;
     }
-    out.size = size;
+    out.size = static_cast<std::size_t>(to - out.bytes.data());
     return true;
 }
 
