@@ -127,6 +127,7 @@ TEST(ParseArguments, FillsTheNameBuffer)
         {{"-SKATOH.JUNPEI"}, {"KATOH", "JUNPEI", "21475", "165851", 1}},
         {{"/sKATOH1JUNPEI"}, {"KATOH", "JUNPEI", "21475", "165851", 1}},
         {{"/sA,B,C"}, {"A", "B", "1", "2", 2}},
+        {{"/sZz,zZ"}, {"ZZ", "ZZ", "77", "77", 1}},
         {{"/sKATOH,", "/sJUNPEI"}, {"KATOH", "JUNPEI", "21475", "165851", 1}},
         {{"/sKATOH", "/sJUNPEI"}, {"KATOHJUNPEI", "", "21475165851", "", 0}},
         {{"/s"}, {"", "", "", "", 0}},

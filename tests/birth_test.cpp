@@ -71,6 +71,13 @@ TEST(ReportBirth, FoldsTheMonthAndDayOnTheirOwnAndKeepsMasters)
         {"/t2000,1,29", "《2000 年  1 月 29 日生まれの人の運勢》\n", 5, 29},
         // The thousands are not taken mod 10: 32 + 7 + 6 + 7 = 52 -> 7, plus 2 and 2.
         {"/t32767,2,2", "《32767 年  2 月  2 日生まれの人の運勢》\n", 11, 2},
+        // A master month or day stays 11 in the sum: 1 + 11 + 8 = 20 -> 2, where 1 + 2 + 8 is 11.
+        {"/t1990,11,8", "《1990 年 11 月  8 日生まれの人の運勢》\n", 2, 8},
+        {"/t1990,8,11", "《1990 年  8 月 11 日生まれの人の運勢》\n", 2, 11},
+        // A month or day of two digits is folded before the sum: 1 + 3 + 7 = 11, where 1 + 12 + 7
+        // would fold to 2.
+        {"/t1990,12,7", "《1990 年 12 月  7 日生まれの人の運勢》\n", 11, 7},
+        {"/t1990,1,18", "《1990 年  1 月 18 日生まれの人の運勢》\n", 11, 18},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);

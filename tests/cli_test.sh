@@ -9,7 +9,8 @@ expected=$here/expected
 
 # check NAME LOCALE STATUS STDOUT-FILE STDERR-FILE -- WORDS...
 # LOCALE is the value of LC_ALL; the files hold the expected bytes in UTF-8 and are
-# converted to the locale's character set first.
+# converted to the locale's character set first. A locale whose name does not end in its
+# character set is named with want_charset=CHARSET before the call.
 check() {
     local name=$1 locale=$2 status=$3 out=$4 err=$5
     shift 6
@@ -18,6 +19,7 @@ check() {
     *.SJIS | *-sjis) charset=CP932 ;;
     *.eucJP | *-euc) charset=EUC-JP ;;
     esac
+    charset=${want_charset:-$charset}
     iconv -f UTF-8 -t "$charset" "$out" >"$work/want-out"
     iconv -f UTF-8 -t "$charset" "$err" >"$work/want-err"
     LC_ALL=$locale "$program" "$@" >"$work/out" 2>"$work/err"
@@ -60,6 +62,14 @@ else
     echo "skipped: installed-locale cases need localedef and the ja_JP locale source"
 fi
 
+# The codeset is the text after the first '.' of the locale's name, up to the first '@'.
+for entry in 'ja_JP.SJIS@a@b CP932' 'ja_JP.x.SJIS UTF-8' 'ja_JP.eucJP@x.SJIS EUC-JP'; do
+    read -r locale charset <<<"$entry"
+    want_charset=$charset check "all three $locale" "$locale" 0 "$work/all-three" "$none" -- \
+        /t1990,5,3 /sKATOH,JUNPEI /d3,20
+    want_charset=$charset check "usage $locale" "$locale" 1 "$none" "$usage" -- /x
+done
+
 # Every malformed command line gets the usage text and nothing on standard output, even
 # when an earlier word was good.
 for words in x /x / - "" /t1987,13,1 /t1987,5 /tabc /d32,5 /d15 /t32768,1,1 /d15,32768 \
@@ -85,24 +95,48 @@ for charset in UTF-8 CP932 EUC-JP; do
     fi
 done
 
-# A failed write is not success: status 2 and one line naming the cause.
+# A failed write is not success: status 2 and one line naming the cause, newline included.
+# failed_write NAME STATUS LINE compares the status and standard error of the run just made.
+failed_write() {
+    local name=$1 status=$2
+    printf '%s\n' "$3" >"$work/want-err"
+    if [ "$status" = 2 ] && cmp -s "$work/err" "$work/want-err"; then
+        pass
+    else
+        fail "$name: status $status, standard error: $(od -c "$work/err" | head -n 3)"
+    fi
+}
 LC_ALL=C.UTF-8 "$program" /d3,20 >/dev/full 2>"$work/err"
-status=$?
-if [ $status = 2 ] && [ "$(cat "$work/err")" = "vessarin: No space left on device" ]; then
-    pass
-else
-    fail "/dev/full: status $status, standard error: $(cat "$work/err")"
-fi
+failed_write /dev/full $? "vessarin: No space left on device"
+
+# A file size limit below the page's size: the first write is cut short and the rest,
+# when resumed, fails with EFBIG. Limits are in blocks of 512 bytes (bash in POSIX mode).
+for entry in 'C.UTF-8 UTF-8 2' 'ja_JP.SJIS CP932 1' 'ja_JP.eucJP EUC-JP 1'; do
+    read -r locale charset blocks <<<"$entry"
+    iconv -f UTF-8 -t "$charset" "$work/all-three" >"$work/page"
+    head -c $((blocks * 512)) "$work/page" >"$work/want-out"
+    if [ "$(wc -c <"$work/page")" -le $((blocks * 512)) ]; then
+        fail "file size limit $locale: the page fits in $blocks blocks; lower the limit"
+        continue
+    fi
+    (
+        set -o posix
+        trap '' XFSZ
+        ulimit -f "$blocks"
+        exec env LC_ALL="$locale" "$program" /t1990,5,3 /sKATOH,JUNPEI /d3,20 >"$work/out" 2>"$work/err"
+    )
+    status=$?
+    if cmp -s "$work/out" "$work/want-out"; then
+        failed_write "file size limit $locale" $status "vessarin: File too large"
+    else
+        fail "file size limit $locale: standard output is not the first $((blocks * 512)) bytes of the page"
+    fi
+done
 
 # Faults around the program: a closed standard output is a failed write; a closed standard
 # error still gives the usage status; a reader that goes away early does not hang it.
 LC_ALL=C.UTF-8 "$program" /d3,20 >&- 2>"$work/err"
-status=$?
-if [ $status = 2 ] && [ "$(cat "$work/err")" = "vessarin: Bad file descriptor" ]; then
-    pass
-else
-    fail "closed standard output: status $status, standard error: $(cat "$work/err")"
-fi
+failed_write "closed standard output" $? "vessarin: Bad file descriptor"
 LC_ALL=C.UTF-8 "$program" /x >"$work/out" 2>&-
 status=$?
 if [ $status = 1 ] && [ ! -s "$work/out" ]; then

@@ -33,6 +33,9 @@ TEST(ReportDay, NeverKeepsMasterNumbers)
         {"/d11,11", "《 11 日生まれの人の 11 日の運勢》\n", 4},
         {"/d9,9", "《  9 日生まれの人の  9 日の運勢》\n", 9},
         {"/d2,32767", "《  2 日生まれの人の32767 日の運勢》\n", 9},
+        // 3 + 8 = 11 folds on to 2, and so does a birth day of 22 (4 + 7): the table ends at 9.
+        {"/d3,8", "《  3 日生まれの人の  8 日の運勢》\n", 2},
+        {"/d22,7", "《 22 日生まれの人の  7 日の運勢》\n", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);

@@ -114,6 +114,9 @@ TEST(ReportName, NumbersAndFirstLetters)
         {"/sXY,YX", "XY YX", "61 16", 7, 7, 5, 5, 0, '[', 'Y'},
         // The first vowel and consonant come from the given name, never the surname.
         {"/sOTA,KEI", "OTA KEI", "741 251", 3, 8, 11, 6, 5, 'E', 'K'},
+        // Z is a letter in either case, the last one of the alphabet.
+        {"/ssuzuki,taro", "SUZUKI TARO", "367621 4127", 7, 5, 3, 9, 3, 'A', 'T'},
+        {"/sSUZUKI,TARO", "SUZUKI TARO", "367621 4127", 7, 5, 3, 9, 3, 'A', 'T'},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
