@@ -15,7 +15,8 @@ verdicts=()
 
 # step NAME COMMAND...: runs the command with its output shown and kept, then counts its
 # test cases from ctest's summary or from a closing "NAME: N passed, M failed" line. A
-# step that fails without saying how many of its cases failed counts as one failure.
+# step without such a count is one case; one that fails without saying how many of its
+# cases failed counts as one failure.
 step() {
     local name=$1
     shift
@@ -33,6 +34,8 @@ step() {
         summary=$(sed -n 's/^[A-Za-z0-9_-]*: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$logs/$name" | tail -n 1)
         if [ -n "$summary" ]; then
             read -r p f <<<"$summary"
+        elif [ "$status" = 0 ]; then
+            p=1
         fi
     fi
     if [ "$status" != 0 ] && [ "$f" = 0 ]; then
@@ -43,9 +46,9 @@ step() {
     verdicts+=("$name: $p passed, $f failed$([ "$status" != 0 ] && echo " (exit status $status)")")
 }
 
-step packages bash tools/install-packages.sh test
+bash tools/install-packages.sh test || failed=$((failed + 1))
 if [ -f package-lock.json ]; then
-    step npm npm ci --no-audit --no-fund
+    npm ci --no-audit --no-fund || failed=$((failed + 1))
 fi
 step release cmake --workflow --preset default
 step sanitizers cmake --workflow --preset asan
