@@ -158,21 +158,22 @@ std::uint32_t key_of(char32_t code_point)
     return key;
 }
 
+// One product gives both hashes: its top bits choose the bucket and the bits below them
+// the character's home slot, which the bucket's displacement then moves by exclusive or.
 struct Hash {
-    std::uint32_t bucket_multiplier = 0;
-    std::uint32_t slot_multiplier = 0;
+    std::uint32_t multiplier = 0;
     std::array<std::uint16_t, BUCKETS> displacement{};
     std::array<std::uint32_t, SLOTS> slots{};
 };
 
 std::uint32_t bucket_of(const Hash& hash, std::uint32_t key)
 {
-    return (key * hash.bucket_multiplier) >> (32 - BUCKET_BITS);
+    return (key * hash.multiplier) >> (32 - BUCKET_BITS);
 }
 
 std::uint32_t home_of(const Hash& hash, std::uint32_t key)
 {
-    return (key * hash.slot_multiplier) >> (32 - SLOT_BITS);
+    return ((key * hash.multiplier) >> (32 - BUCKET_BITS - SLOT_BITS)) & (SLOTS - 1);
 }
 
 // Hash and displace: the characters are grouped into buckets by one hash, and the largest
@@ -188,8 +189,7 @@ std::optional<Hash> find_hash(const std::set<std::uint32_t>& characters)
     };
     for (int attempt = 0; attempt < 1000; ++attempt) {
         Hash hash;
-        hash.bucket_multiplier = next_odd();
-        hash.slot_multiplier = next_odd();
+        hash.multiplier = next_odd();
         std::array<std::vector<std::uint32_t>, BUCKETS> buckets;
         for (const std::uint32_t c : characters) {
             buckets[bucket_of(hash, c)].push_back(c);
@@ -280,8 +280,7 @@ int main(int argc, char** argv)
         << "inline constexpr int CHARACTERS = " << keys.size() << ";\n"
         << "inline constexpr int BUCKET_BITS = " << BUCKET_BITS << ";\n"
         << "inline constexpr int SLOT_BITS = " << SLOT_BITS << ";\n"
-        << "inline constexpr std::uint32_t BUCKET_MULTIPLIER = " << hash->bucket_multiplier << "U;\n"
-        << "inline constexpr std::uint32_t SLOT_MULTIPLIER = " << hash->slot_multiplier << "U;\n\n"
+        << "inline constexpr std::uint32_t MULTIPLIER = " << hash->multiplier << "U;\n\n"
         << "inline constexpr std::array<std::uint16_t, " << BUCKETS << "> DISPLACEMENT{\n";
     char line[96];
     for (std::uint32_t b = 0; b < BUCKETS; ++b) {

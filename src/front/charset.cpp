@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace vessarin {
 namespace {
@@ -16,10 +17,52 @@ namespace {
 // zero is no key, since a key's lead byte is 0x80 or more.
 const jis::Slot* find_character(std::uint32_t key)
 {
-    const std::uint32_t bucket = (key * jis::BUCKET_MULTIPLIER) >> (32 - jis::BUCKET_BITS);
-    const std::uint32_t slot = ((key * jis::SLOT_MULTIPLIER) >> (32 - jis::SLOT_BITS)) ^ jis::DISPLACEMENT[bucket];
+    const std::uint32_t hash = key * jis::MULTIPLIER;
+    const std::uint32_t bucket = hash >> (32 - jis::BUCKET_BITS);
+    const std::uint32_t home = (hash >> (32 - jis::BUCKET_BITS - jis::SLOT_BITS)) & ((1U << jis::SLOT_BITS) - 1);
+    const std::uint32_t slot = home ^ jis::DISPLACEMENT[bucket];
     const jis::Slot& entry = jis::SLOTS[slot];
     return entry.utf8 == key ? &entry : nullptr;
+}
+
+// Writes the Japanese set's bytes of text to to, which has room for text.size() bytes,
+// and returns how many, or nothing for text it cannot write exactly. The set is a
+// template argument so that the loop does not ask which it is at every character.
+template <Charset charset>
+std::optional<std::size_t> encode_japanese(std::string_view text, char* to)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t length = text.size();
+    char* const start = to;
+    std::size_t at = 0;
+    while (at < length) {
+        const unsigned lead = in[at];
+        if (lead < 0x80U) {
+            *to++ = static_cast<char>(lead);
+            ++at;
+            continue;
+        }
+        // A lead byte from 0xE0 up starts a character of three bytes, and anything less one
+        // of two. No slot has the key of a continuation byte or of a lead byte of four.
+        const std::size_t size = lead >= 0xE0U ? 3 : 2;
+        if (length - at < size) {
+            return std::nullopt;
+        }
+        std::uint32_t key = lead << 8U | in[at + 1];
+        if (size == 3) {
+            key = key << 8U | in[at + 2];
+        }
+        const jis::Slot* slot = find_character(key);
+        if (slot == nullptr) {
+            return std::nullopt;
+        }
+        // A character of two or three bytes becomes two, so the result fits wherever the
+        // text did.
+        std::memcpy(to, charset == Charset::cp932 ? slot->cp932.data() : slot->euc_jp.data(), 2);
+        to += 2;
+        at += size;
+    }
+    return static_cast<std::size_t>(to - start);
 }
 
 } // namespace
@@ -35,38 +78,12 @@ bool encode(std::string_view text, Charset charset, Page& out)
         append(out, text);
         return true;
     }
-    // A character of two or three bytes becomes two, so the result fits wherever the
-    // text did.
-    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t length = text.size();
-    char* to = out.bytes.data();
-    std::size_t at = 0;
-    while (at < length) {
-        const unsigned lead = in[at];
-        if (lead < 0x80U) {
-            *to++ = static_cast<char>(lead);
-            ++at;
-            continue;
-        }
-        // A lead byte from 0xE0 up starts a character of three bytes, and anything less one
-        // of two. No slot has the key of a continuation byte or of a lead byte of four.
-        const std::size_t size = lead >= 0xE0U ? 3 : 2;
-        if (length - at < size) {
-            return false;
-        }
-        std::uint32_t key = lead << 8U | in[at + 1];
-        if (size == 3) {
-            key = key << 8U | in[at + 2];
-        }
-        const jis::Slot* slot = find_character(key);
-        if (slot == nullptr) {
-            return false;
-        }
-        std::memcpy(to, charset == Charset::cp932 ? slot->cp932.data() : slot->euc_jp.data(), 2);
-        to += 2;
-        at += size;
+    const auto size = charset == Charset::cp932 ? encode_japanese<Charset::cp932>(text, out.bytes.data())
+                                                : encode_japanese<Charset::euc_jp>(text, out.bytes.data());
+    if (!size) {
+        return false;
     }
-    out.size = static_cast<std::size_t>(to - out.bytes.data());
+    out.size = *size;
     return true;
 }
 

@@ -36,9 +36,14 @@ inline void append(Page& page, std::string_view text)
     page.size += text.size();
 }
 
+// One byte is stored directly: a call of memcpy for it would cost more than the store.
 inline void append_char(Page& page, char c)
 {
-    append(page, std::string_view(&c, 1));
+    if (page.size == Page::CAPACITY) {
+        page.overflowed = true;
+        return;
+    }
+    page.bytes[page.size++] = c;
 }
 
 // Writes n in decimal, right-aligned in a field of width bytes padded with ASCII spaces on

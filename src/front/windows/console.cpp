@@ -1,0 +1,167 @@
+// Writes pages and messages to the Windows console, files and pipes, and pauses for a key.
+#include "console.hpp"
+
+#include <array>
+#include <string_view>
+
+namespace vessarin {
+namespace {
+
+// The wide characters of a page: never more than its UTF-8 bytes.
+using WidePage = std::array<wchar_t, Page::CAPACITY>;
+
+bool write_console(HANDLE console, std::wstring_view text)
+{
+    while (!text.empty()) {
+        DWORD written = 0;
+        if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+            return false;
+        }
+        text.remove_prefix(written);
+    }
+    return true;
+}
+
+bool write_bytes(HANDLE file, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+bool is_console(HANDLE handle)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+// The code page that WideCharToMultiByte writes for a character set.
+UINT code_page_of(Charset charset)
+{
+    switch (charset) {
+    case Charset::cp932:
+        return 932;
+    case Charset::euc_jp:
+        return 20932;
+    case Charset::utf8:
+        break;
+    }
+    return CP_UTF8;
+}
+
+} // namespace
+
+Charset charset_of_code_page(UINT code_page)
+{
+    switch (code_page) {
+    case 932:
+        return Charset::cp932;
+    case 20932:
+        return Charset::euc_jp;
+    default:
+        return Charset::utf8;
+    }
+}
+
+bool write_page(HANDLE handle, const Page& page)
+{
+    if (page.overflowed) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return false;
+    }
+    const std::string_view text = page.text();
+    if (is_console(handle)) {
+        WidePage wide;
+        int length = 0;
+        if (!text.empty()) {
+            length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                         wide.data(), static_cast<int>(wide.size()));
+            if (length == 0) {
+                return false;
+            }
+        }
+        return write_console(handle, std::wstring_view(wide.data(), static_cast<std::size_t>(length)));
+    }
+    const Charset charset = charset_of_code_page(GetConsoleOutputCP());
+    if (charset == Charset::utf8) {
+        return write_bytes(handle, text);
+    }
+    Page encoded;
+    if (!encode(text, charset, encoded)) {
+        SetLastError(encoded.overflowed ? ERROR_INSUFFICIENT_BUFFER : ERROR_NO_UNICODE_TRANSLATION);
+        return false;
+    }
+    return write_bytes(handle, encoded.text());
+}
+
+void report_failure(DWORD error)
+{
+    std::array<wchar_t, 1024> line{L"vessarin: "};
+    const std::size_t prefix = std::wstring_view(line.data()).size();
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                  line.data() + prefix, static_cast<DWORD>(line.size() - prefix - 1), nullptr);
+    // The system's messages end in CR LF, which the line replaces with the program's LF.
+    while (length > 0 && (line[prefix + length - 1] == L'\r' || line[prefix + length - 1] == L'\n' ||
+                          line[prefix + length - 1] == L' ')) {
+        --length;
+    }
+    const std::size_t size = prefix + length;
+    line[size] = L'\n';
+    const std::wstring_view text(line.data(), size + 1);
+
+    const HANDLE error_stream = GetStdHandle(STD_ERROR_HANDLE);
+    if (is_console(error_stream)) {
+        write_console(error_stream, text);
+        return;
+    }
+    // The message is in the system's language, which may use characters that the page's
+    // texts never do, so the code page's own conversion writes it rather than the encoder.
+    std::array<char, 4 * 1024> bytes;
+    const UINT code_page = code_page_of(charset_of_code_page(GetConsoleOutputCP()));
+    const int count = WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                                          static_cast<int>(bytes.size()), nullptr, nullptr);
+    if (count > 0) {
+        write_bytes(error_stream, std::string_view(bytes.data(), static_cast<std::size_t>(count)));
+    }
+}
+
+bool console_is_its_own()
+{
+    // Asking for room for two is enough to tell one process from more.
+    std::array<DWORD, 2> processes{};
+    return GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) == 1;
+}
+
+void wait_for_key()
+{
+    const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    // Keys pressed before the question was asked do not answer it.
+    FlushConsoleInputBuffer(input);
+    write_console(output, L"続行するには何かキーを押してください . . . ");
+    INPUT_RECORD record;
+    DWORD read = 0;
+    while (ReadConsoleInputW(input, &record, 1, &read) && read == 1) {
+        if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) {
+            continue;
+        }
+        const WORD key = record.Event.KeyEvent.wVirtualKeyCode;
+        // Shift, Ctrl and Alt alone are no answer, as for pause.
+        if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) {
+            break;
+        }
+    }
+    write_console(output, L"\n");
+}
+
+} // namespace vessarin

@@ -1,0 +1,34 @@
+// The Windows console's side of a run: the character set of its code page, writing a page
+// to a console or to a file or pipe, the failure line, and the pause after a start from
+// Explorer.
+#pragma once
+
+#include "../charset.hpp"
+#include "../../readings/page.hpp"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+namespace vessarin {
+
+// Code page 932 is Shift-JIS as Windows has it and 20932 is EUC-JP; every other code page,
+// and 0 from a process without a console, gets UTF-8.
+Charset charset_of_code_page(UINT code_page);
+
+// Writes the page whole: to a console as UTF-16 with WriteConsoleW, so that it shows
+// whatever the console's code page; to a file or a pipe as bytes in the character set of
+// the console's output code page, lines ending in LF. False, with the thread's last error
+// set, when the page overflowed, cannot be encoded or cannot be written.
+bool write_page(HANDLE handle, const Page& page);
+
+// Writes "vessarin: ", the system's message for the error and a newline to standard error.
+void report_failure(DWORD error);
+
+// True when the console was made for this process alone, as Explorer makes one for a
+// console program started from it; false under cmd.exe or PowerShell, and without a console.
+bool console_is_its_own();
+
+// Asks for a key in the console, as cmd.exe's pause does, and waits until one is pressed.
+void wait_for_key();
+
+} // namespace vessarin

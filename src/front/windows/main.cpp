@@ -1,0 +1,42 @@
+// vessarin for the Windows console: the words from the UTF-16 command line as UTF-8, the
+// page written to the console or in its code page, and a pause when started from Explorer.
+#include "../entry.hpp"
+#include "console.hpp"
+
+#include <span>
+#include <vector>
+
+// wmain rather than main: main's words would be in the ANSI code page, where a trail byte
+// of a kanji in code page 932 can read as a Latin letter of the name.
+int wmain(int argc, wchar_t** argv)
+{
+    std::vector<char> text;
+    std::vector<std::size_t> starts;
+    for (int i = 1; i < argc; ++i) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        starts.push_back(text.size());
+        text.resize(text.size() + static_cast<std::size_t>(size > 0 ? size : 1));
+        if (size > 0) {
+            WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, text.data() + starts.back(), size, nullptr, nullptr);
+        }
+    }
+    std::vector<const char*> words;
+    for (const std::size_t start : starts) {
+        words.push_back(text.data() + start);
+    }
+
+    vessarin::Page page;
+    const vessarin::Outcome outcome = vessarin::compose_run(words, page);
+    int status = outcome.status;
+    if (outcome.stream == vessarin::Stream::error) {
+        // With standard error closed there is nobody to tell; the status still says it.
+        vessarin::write_page(GetStdHandle(STD_ERROR_HANDLE), page);
+    } else if (!vessarin::write_page(GetStdHandle(STD_OUTPUT_HANDLE), page)) {
+        vessarin::report_failure(GetLastError());
+        status = vessarin::EXIT_OUTPUT_FAILED;
+    }
+    if (vessarin::console_is_its_own()) {
+        vessarin::wait_for_key();
+    }
+    return status;
+}
