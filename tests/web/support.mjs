@@ -1,0 +1,63 @@
+// Shared by the web tests: the native program to compare with, the page's module, and the
+// counters behind each script's closing line.
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const program = process.env.VESSARIN ?? join(root, 'build', 'vessarin');
+export const pagePath = process.env.VESSARIN_HTML ?? join(root, 'build-web', 'vessarin.html');
+
+// What the terminal program does with these words in a UTF-8 console.
+export function native(words) {
+  const run = spawnSync(program, words, { env: { LC_ALL: 'C.UTF-8' }, maxBuffer: 1 << 26 });
+  if (run.error) {
+    throw run.error;
+  }
+  return { status: run.status, stdout: run.stdout.toString('utf8'), stderr: run.stderr.toString('utf8') };
+}
+
+// The module as the page carries it: the base64 text of its <script id="core"> element.
+export function moduleBytes() {
+  const html = readFileSync(pagePath, 'utf8');
+  const match = /<script type="application\/octet-stream" id="core">([^<]*)<\/script>/.exec(html);
+  if (!match) {
+    throw new Error(`${pagePath} holds no module`);
+  }
+  return Buffer.from(match[1], 'base64');
+}
+
+let passed = 0;
+let failed = 0;
+
+// Runs one test case; a thrown error or a returned message fails it.
+export async function check(name, body) {
+  try {
+    const problem = await body();
+    if (problem) {
+      throw new Error(problem);
+    }
+    passed += 1;
+  } catch (error) {
+    failed += 1;
+    console.log(`FAIL: ${name}: ${error.message}`);
+  }
+}
+
+// Shows the first difference of two texts, for a failure message.
+export function differ(want, got) {
+  if (want === got) {
+    return '';
+  }
+  let at = 0;
+  while (at < want.length && want[at] === got[at]) {
+    at += 1;
+  }
+  return `differs at ${at}: expected ${JSON.stringify(want.slice(at, at + 40))}, got ${JSON.stringify(got.slice(at, at + 40))}`;
+}
+
+export function finish(name) {
+  console.log(`${name}: ${passed} passed, ${failed} failed`);
+  process.exitCode = failed === 0 ? 0 : 1;
+}
