@@ -4,10 +4,7 @@
 #include "front/entry.hpp"
 #include "front/jis_table.hpp"
 #include "support.hpp"
-#if __has_include("text_rows.hpp") // TEMPORARY
 #include "text_rows.hpp"
-#define HAVE_ROWS
-#endif
 
 #include <gtest/gtest.h>
 
@@ -91,7 +88,6 @@ TEST(Encode, EveryCharacterOfTheTableAsIconvWritesIt)
     EXPECT_EQ(entries, jis::CHARACTERS);
 }
 
-#ifdef HAVE_ROWS
 TEST(Encode, WholePagesOfEveryTextAsIconvWritesThem)
 {
     std::vector<std::string> pages;
@@ -118,7 +114,6 @@ TEST(Encode, WholePagesOfEveryTextAsIconvWritesThem)
     }
 }
 
-#endif
 TEST(Encode, KnownBytesInBothSets)
 {
     EXPECT_EQ(encoded("《　…⇒》。", Charset::cp932), "\x81\x73\x81\x40\x81\x63\x81\xCB\x81\x74\x81\x42");
