@@ -2,12 +2,20 @@
 // composes with what the terminal program writes for the same words: standard output,
 // standard error and the exit status. Also checks the page's shell quoting against sh.
 import { spawnSync } from 'node:child_process';
+import { statSync } from 'node:fs';
 
 import { loadCore } from '../../src/front/web/page/core.js';
 import { commandLine } from '../../src/front/web/page/form.js';
-import { check, differ, finish, moduleBytes, native } from './support.mjs';
+import { check, differ, finish, moduleBytes, native, pagePath } from './support.mjs';
 
 const core = loadCore(moduleBytes());
+
+// A reactor that needs nothing from its host, in a page that fits the size it promises.
+await check('the module imports nothing and the page is at most 64 KiB', () => {
+  const imports = WebAssembly.Module.imports(new WebAssembly.Module(moduleBytes()));
+  const size = statSync(pagePath).size;
+  return imports.length === 0 && size <= 64 * 1024 ? '' : `${imports.length} imports, ${size} bytes`;
+});
 
 function agree(words) {
   const want = native(words);

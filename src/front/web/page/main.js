@@ -17,7 +17,12 @@ import { kanaToRomaji } from './kana.js';
 
 const byId = (id) => document.getElementById(id);
 
+// Browsers of 2025 on decode base64 natively, in a few microseconds where the loop takes
+// milliseconds; the loop stays for older ones.
 function decodeBase64(text) {
+  if (Uint8Array.fromBase64) {
+    return Uint8Array.fromBase64(text.trim());
+  }
   const binary = atob(text.trim());
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; ++i) {
@@ -61,19 +66,19 @@ function show(message, page, words) {
 // address a link to it.
 function read(texts) {
   const words = wordsOf(texts);
+  const outcome = words.length === 0 ? null : core.run(words);
+  const accepted = outcome !== null && outcome.status === 0 && outcome.stream === 'output';
+  // Only a rejected command line needs each group's word asked about alone.
   for (const { letter } of GROUPS) {
-    markGroup(letter, texts[letter] != null && !core.accepts([`/${letter}${texts[letter]}`]));
+    markGroup(letter, !accepted && texts[letter] != null && !core.accepts([`/${letter}${texts[letter]}`]));
   }
-  if (words.length === 0) {
+  if (outcome === null) {
     show(ASK_FOR_ONE, '', words);
+  } else if (accepted) {
+    show('', outcome.text, words);
   } else {
-    const outcome = core.run(words);
-    if (outcome.status === 0 && outcome.stream === 'output') {
-      show('', outcome.text, words);
-    } else {
-      show(REJECTED, '', words);
-      form.querySelector('[aria-invalid="true"]')?.focus();
-    }
+    show(REJECTED, '', words);
+    form.querySelector('[aria-invalid="true"]')?.focus();
   }
   try {
     history.replaceState(null, '', queryOf(texts) || location.pathname);
