@@ -1,15 +1,15 @@
 // A command line for every row of every text table, with the line that row puts on the
 // page, written out from the texts rather than read from the program's tables. Plain data
-// with standard headers only, so that any test can walk every text the program writes.
+// that needs no header, so that any test can walk every text the program writes.
 #pragma once
 
 namespace vessarin {
 
 struct TextRow {
     const char* table; // the text table, by its name in the readings
-    int row;           // the row of that table the word reaches
+    int row;           // the row of that table the words reach
     const char* words; // the argument words, separated by spaces
-    const char* line;  // a whole line of the UTF-8 page for the word, without its newline
+    const char* line;  // a whole line of the UTF-8 page for the words, without its newline
 };
 
 // Where one page holds two rows of a table (a first vowel and a first consonant, an outer
