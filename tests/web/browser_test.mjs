@@ -222,6 +222,7 @@ const KANA_CASES = [
   ['half-width katakana', 'ｻﾄｳ', 'ｼﾞｭﾝ', 'SATOH', 'JUN'],
   ['iteration mark and a small i', 'さゝき', 'ティナ', 'SASAKI', 'TINA'],
   ['doubled k and tch', 'ほっかいどう', 'まっちゃ', 'HOKKAIDOH', 'MATCHA'],
+  ['small vowels after a consonant', 'ファン', 'ヴィッティ', 'FAN', 'VITTI'],
   ['spaces around the kana', '　かとう ', ' じゅんぺい', 'KATOH', 'JUNPEI'],
 ];
 for (const [title, surnameKana, givenKana, surname, given] of KANA_CASES) {

@@ -9,7 +9,9 @@ const PAIRS = {
   ふぁ: 'fa', ふぃ: 'fi', ふぇ: 'fe', ふぉ: 'fo',
   てぃ: 'ti', でぃ: 'di', とぅ: 'tu', どぅ: 'du',
   ゔぁ: 'va', ゔぃ: 'vi', ゔぇ: 've', ゔぉ: 'vo',
-  うぃ: 'wi', うぇ: 'we', うぉ: 'wo',
+  うぃ: 'wi', うぇ: 'we', うぉ: 'wo', いぇ: 'ye',
+  つぁ: 'tsa', つぃ: 'tsi', つぇ: 'tse', つぉ: 'tso',
+  くぁ: 'kwa', ぐぁ: 'gwa',
 };
 const MAPPING = { を: 'o' };
 for (const [kana, romaji] of Object.entries(PAIRS)) {
