@@ -55,7 +55,7 @@ step sanitizers cmake --workflow --preset asan
 step fuzz cmake --workflow --preset fuzz
 step lint bash tests/lint.sh
 step package bash tests/package_test.sh
-[ -f tests/web/run.sh ] && step web bash tests/web/run.sh
+step web bash tests/web/run.sh
 [ -d src/front/windows ] && step windows cmake --workflow --preset windows
 
 echo
