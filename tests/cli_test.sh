@@ -34,6 +34,7 @@ check() {
 none=$work/empty
 : >"$none"
 usage=$expected/usage.txt
+echo "vessarin 1.00" >"$work/version"
 cat "$expected/birth-1990-5-3.txt" "$expected/name-katoh-junpei.txt" "$expected/day-3-20.txt" >"$work/all-three"
 
 for locale in C.UTF-8 C ja_JP.SJIS ja_JP.eucJP; do
@@ -43,6 +44,10 @@ for locale in C.UTF-8 C ja_JP.SJIS ja_JP.eucJP; do
     # The readings keep their order whatever the order of the words.
     check "all three reversed $locale" "$locale" 0 "$work/all-three" "$none" -- /d3,20 /sKATOH,JUNPEI /t1990,5,3
     check "no words $locale" "$locale" 1 "$none" "$usage" --
+    # Help and version go to standard output with status 0, wherever the word stands.
+    check "help $locale" "$locale" 0 "$usage" "$none" -- --help
+    check "/? after a bad word $locale" "$locale" 0 "$usage" "$none" -- x '/?'
+    check "version before help $locale" "$locale" 0 "$work/version" "$none" -- /d3,20 --version -?
 done
 
 # Installed locales whose names do not state the codeset: the installed codeset decides.
