@@ -7,6 +7,9 @@
 # the test cases of all of them.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+# The presets' builds and the tests run on every core.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 passed=0
