@@ -10,6 +10,9 @@
 // of a kanji in code page 932 can read as a Latin letter of the name.
 int wmain(int argc, wchar_t** argv)
 {
+    // Decided before anything is written, while the console holds no process but those
+    // that started with it.
+    const bool pause = vessarin::console_is_its_own();
     std::vector<char> text;
     std::vector<std::size_t> starts;
     for (int i = 1; i < argc; ++i) {
@@ -35,7 +38,7 @@ int wmain(int argc, wchar_t** argv)
         vessarin::report_failure(GetLastError());
         status = vessarin::EXIT_OUTPUT_FAILED;
     }
-    if (vessarin::console_is_its_own()) {
+    if (pause) {
         vessarin::wait_for_key();
     }
     return status;

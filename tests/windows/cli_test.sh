@@ -1,0 +1,298 @@
+#!/usr/bin/env bash
+# Runs the Windows program under wine as a Windows user meets it, with its output in a file,
+# a pipe or the console, and compares standard output, standard error and the exit status
+# byte for byte with the Linux build's for the same words in the matching character set.
+#
+#   cli_test.sh SUITE WINE64 VESSARIN.EXE CONSOLE_HOST.EXE NATIVE-VESSARIN
+#
+# SUITE is no-console (wine without a terminal gives none), a console output code page
+# (932, 20932, 65001 or 437, the console that console_host.exe makes), console (what
+# WriteConsoleW put on the screen), arguments (names in kana and kanji as UTF-16 words) or
+# explorer (the pause in a console of the program's own).
+suite=${1:?usage: cli_test.sh SUITE WINE64 VESSARIN.EXE CONSOLE_HOST.EXE NATIVE-VESSARIN}
+wine=${2:?}
+exe=${3:?}
+host=${4:?}
+native=${5:?}
+# shellcheck source=../harness.sh
+source "$(dirname "$0")/../harness.sh"
+# Words such as /? must reach the programs as they are.
+set -f
+
+if [ ! -x "$native" ]; then
+    echo "the Linux build $native is missing: build the default preset first (cmake --workflow --preset default)"
+    exit 1
+fi
+
+windows_path() {
+    local path=$1
+    printf 'Z:%s' "${path//\//\\}"
+}
+exe_path=$(windows_path "$exe")
+prompt='続行するには何かキーを押してください . . .'
+
+# The Linux locale whose character set matches a console output code page.
+locale_of() {
+    case $1 in
+    932) echo ja_JP.SJIS ;;
+    20932) echo ja_JP.eucJP ;;
+    *) echo C.UTF-8 ;;
+    esac
+}
+
+# run_native CODE-PAGE WORDS...: the expected bytes in want-out and want-err, the status in
+# want.
+run_native() {
+    local code_page=$1
+    shift
+    LC_ALL=$(locale_of "$code_page") "$native" "$@" >"$work/want-out" 2>"$work/want-err"
+    want=$?
+}
+
+# run_windows CODE-PAGE OUT ERR WORDS...: the program's bytes in out and err, its status in
+# got. CODE-PAGE is a console output code page, or none for no console at all. OUT is
+# file, pipe, full (a disk with no room), closed, broken (a pipe nobody reads) or console;
+# ERR is file, pipe, closed or console. What the console showed goes to screen.
+run_windows() {
+    local code_page=$1 out=$2 err=$3
+    shift 3
+    : >"$work/out"
+    : >"$work/err"
+    : >"$work/screen"
+    : >"$work/host-err"
+    if [ "$code_page" = none ]; then
+        if [ "$out" = pipe ]; then
+            "$wine" "$exe" "$@" 2>"$work/err" | cat >"$work/out"
+            got=${PIPESTATUS[0]}
+            return
+        fi
+        (
+            case $out in
+            file) exec >"$work/out" ;;
+            full) exec >/dev/full ;;
+            closed) exec >&- ;;
+            esac
+            case $err in
+            file) exec 2>"$work/err" ;;
+            closed) exec 2>&- ;;
+            esac
+            exec "$wine" "$exe" "$@"
+        )
+        got=$?
+        return
+    fi
+    local out_arg=$out err_arg=$err host_out=$work/screen host_err=$work/host-err
+    case $out in
+    file) out_arg=$(windows_path "$work/out") ;;
+    full) out_arg='Z:\dev\full' ;;
+    pipe) host_out=$work/out ;;
+    esac
+    case $err in
+    file) err_arg=$(windows_path "$work/err") ;;
+    pipe) host_err=$work/err ;;
+    esac
+    "$wine" "$host" "$code_page" "$out_arg" "$err_arg" "$exe_path" "$@" >"$host_out" 2>"$host_err"
+    got=$?
+}
+
+# Shows how two files differ, in bytes.
+show_difference() {
+    diff <(od -An -c "$1") <(od -An -c "$2") | head -n 8
+    [ -s "$work/host-err" ] && cat "$work/host-err"
+}
+
+# same NAME CODE-PAGE OUT ERR WORDS...: the Windows program writes what the Linux one does.
+same() {
+    local name=$1 code_page=$2 out=$3 err=$4
+    shift 4
+    run_native "$code_page" "$@"
+    run_windows "$code_page" "$out" "$err" "$@"
+    local ok=1
+    [ "$got" = "$want" ] || { fail "$name: exit status $got, expected $want"; ok=0; }
+    cmp -s "$work/out" "$work/want-out" || { fail "$name: standard output differs"; show_difference "$work/want-out" "$work/out"; ok=0; }
+    cmp -s "$work/err" "$work/want-err" || { fail "$name: standard error differs"; show_difference "$work/want-err" "$work/err"; ok=0; }
+    [ $ok = 1 ] && pass
+}
+
+# failed_write NAME CODE-PAGE OUT ERR WORDS...: status 2, nothing on standard output and one
+# line on standard error: "vessarin: ", the system's message and LF (no CR). The message is
+# Windows' own, so only its form is compared.
+failed_write() {
+    local name=$1 code_page=$2 out=$3 err=$4
+    shift 4
+    run_windows "$code_page" "$out" "$err" "$@"
+    local text
+    text=$(cat "$work/err")
+    if [ "$got" = 2 ] && [ ! -s "$work/out" ] && [[ $text == "vessarin: "?* ]] &&
+        [ "$(wc -l <"$work/err")" = 1 ] && [ "$(tail -c 1 "$work/err" | od -An -tx1)" = " 0a" ] &&
+        ! grep -q $'\r' "$work/err"; then
+        pass
+    else
+        fail "$name: status $got, standard error: $(od -An -c "$work/err" | head -n 3)"
+        [ -s "$work/host-err" ] && cat "$work/host-err"
+    fi
+}
+
+# shown NAME CODE-PAGE OUT ERR STATUS EXPECTED-FILE WORDS...: what the console shows after the
+# run, each line without its trailing blanks, and the status.
+shown() {
+    local name=$1 code_page=$2 out=$3 err=$4 status=$5 expected=$6
+    shift 6
+    run_windows "$code_page" "$out" "$err" "$@"
+    sed 's/ *$//' "$expected" >"$work/want-screen"
+    if [ "$got" = "$status" ] && cmp -s "$work/screen" "$work/want-screen"; then
+        pass
+    else
+        fail "$name: status $got (expected $status), or the console shows other text"
+        diff "$work/want-screen" "$work/screen" | head -n 8
+        [ -s "$work/host-err" ] && cat "$work/host-err"
+    fi
+}
+
+# The table of command lines: readings, the usage text, the help words and rejected words.
+table=(
+    "/d3,20"
+    "/t1990,5,3"
+    "/sKATOH,JUNPEI"
+    "/d3,20 /sKATOH,JUNPEI /t1990,5,3"
+    "-T1990,5,3 -s.katoh.junpei"
+    "/sAEIOU,EOU"
+    ""
+    "/x"
+    "/t1987,13,1"
+    "/d3,20 /q"
+    "--help"
+    "/d3,20 /?"
+    "--version"
+)
+
+# Command lines near the 32,767 characters that Windows allows: many words, and one long
+# word; the name at the end would be missing if any of it were cut.
+long_lines() {
+    local code_page=$1 many=() i
+    for ((i = 0; i < 4600; i++)); do
+        many+=(/d3,20)
+    done
+    same "4602 words, $code_page" "$code_page" file file /t1990,5,3 "${many[@]}" /sKATOH,JUNPEI
+    local nines
+    nines=$(head -c 32000 /dev/zero | tr '\0' 9)
+    same "a word of 32,011 characters, $code_page" "$code_page" file file "/t1990,5,3,$nines" /sKATOH,JUNPEI
+}
+
+case $suite in
+none | no-console | 932 | 20932 | 65001 | 437)
+    code_page=$suite
+    [ "$code_page" = no-console ] && code_page=none
+    for words in "${table[@]}"; do
+        # shellcheck disable=SC2086 # the words are split on purpose
+        same "[$words] to files, $code_page" "$code_page" file file $words
+    done
+    for words in "/d3,20 /sKATOH,JUNPEI /t1990,5,3" "" "--help"; do
+        # shellcheck disable=SC2086 # the words are split on purpose
+        same "[$words] to pipes, $code_page" "$code_page" pipe "$([ "$code_page" = none ] && echo file || echo pipe)" $words
+    done
+    failed_write "full disk, $code_page" "$code_page" full file /d3,20
+    failed_write "closed output, $code_page" "$code_page" closed file /d3,20
+    [ "$code_page" != none ] && failed_write "pipe nobody reads, $code_page" "$code_page" broken file /d3,20
+    # The usage text still gives status 1 when standard error cannot take it.
+    run_windows "$code_page" file closed /x
+    if [ "$got" = 1 ] && [ ! -s "$work/out" ]; then pass; else fail "closed standard error, $code_page: status $got"; fi
+    if [ "$code_page" = none ] || [ "$code_page" = 932 ]; then
+        long_lines "$code_page"
+    fi
+    ;;
+console)
+    # WriteConsoleW shows the text whatever the console's code page, even one without any
+    # Japanese in it.
+    for code_page in 932 437; do
+        run_native 65001 /d3,20 /sKATOH,JUNPEI /t1990,5,3
+        cp "$work/want-out" "$work/readings"
+        shown "readings on the console, $code_page" $code_page console console 0 "$work/readings" /d3,20 /sKATOH,JUNPEI /t1990,5,3
+        run_native 65001 /sAEIOU,EOU
+        cp "$work/want-out" "$work/backslash"
+        shown "a backslash on the console, $code_page" $code_page console console 0 "$work/backslash" /sAEIOU,EOU
+        run_native 65001
+        cp "$work/want-err" "$work/usage"
+        shown "usage on the console, $code_page" $code_page console console 1 "$work/usage"
+        shown "usage on the console, the output in a file, $code_page" $code_page file console 1 "$work/usage" /x
+        [ -s "$work/out" ] && fail "usage on the console, $code_page: standard output is not empty"
+        # The failure line goes to the console as well.
+        run_windows $code_page closed console /d3,20
+        if [ "$got" = 2 ] && [[ $(cat "$work/screen") == "vessarin: "?* ]] && [ "$(wc -l <"$work/screen")" = 1 ]; then
+            pass
+        else
+            fail "closed output, the message on the console, $code_page: status $got, screen: $(cat "$work/screen")"
+        fi
+    done
+    ;;
+arguments)
+    # Words go to the program as UTF-16 and must read as the same UTF-8 words do on Linux.
+    # Under a Japanese ANSI code page a program that took main's words would get code page
+    # 932 bytes, whose trail bytes read as letters (ペ is 0x83 0x79, "y") or as the
+    # backslash (ソ is 0x83 0x5C), and would give other readings.
+    export LC_ALL=ja_JP.UTF-8
+    acp=$("$wine" "$host" acp | tr -d '\r\n')
+    if [ "$acp" = 932 ]; then pass; else fail "the ANSI code page under wine is $acp, not 932: this suite proves nothing"; fi
+    names=(
+        "/sカトウ,ジュンペイ"
+        "/s加藤,純平"
+        "/sかとう　じゅんぺい"
+        "/s田中,ソウ"
+        "/sKATOH,ジュンペイ"
+        "/sペ,KATOH JUNPEI"
+        '/sKATOH"JUNPEI'
+        '/s\KATOH\"JUNPEI\\'
+        "/s𠮷野,YOSHINOYA"
+        "/t1990,5,3日"
+        "/d３,20"
+    )
+    for code_page in 932 65001; do
+        for word in "${names[@]}"; do
+            printf '%s\n' "$word" "/d3,20" >"$work/words"
+            run_native "$code_page" "$word" /d3,20
+            run_windows "$code_page" file file "@$(windows_path "$work/words")"
+            if [ "$got" = "$want" ] && cmp -s "$work/out" "$work/want-out" && cmp -s "$work/err" "$work/want-err"; then
+                pass
+            else
+                fail "[$word] as a UTF-16 word, $code_page: status $got (expected $want), or the output differs"
+                show_difference "$work/want-out" "$work/out"
+            fi
+        done
+    done
+    # Without a console wine hands the program the words of its own UTF-8 command line.
+    export LC_ALL=C.UTF-8
+    for word in "${names[@]}"; do
+        same "[$word] from wine's command line" none file file "$word" /d3,20
+    done
+    ;;
+explorer)
+    # A console of its own, as Explorer makes one: the program asks for a key after writing.
+    for words in "/d3,20" "/x"; do
+        # shellcheck disable=SC2086 # the words are split on purpose
+        run_native 65001 $words
+        cat "$work/want-out" "$work/want-err" >"$work/want-screen"
+        printf '%s' "$prompt" >>"$work/want-screen"
+        # shellcheck disable=SC2086 # the words are split on purpose
+        "$wine" "$host" alone "$exe_path" $words >"$work/screen" 2>"$work/host-err"
+        got=$?
+        if [ "$got" = "$want" ] && cmp -s "$work/screen" "$work/want-screen"; then
+            pass
+        else
+            fail "[$words] in a console of its own: status $got (expected $want), or no question for a key"
+            diff "$work/want-screen" "$work/screen" | head -n 8
+            cat "$work/host-err"
+        fi
+    done
+    # Sharing the console, as under cmd.exe or PowerShell, it never waits: the run ends by
+    # itself, and nothing but the reading is on the screen.
+    run_native 65001 /d3,20
+    cp "$work/want-out" "$work/day"
+    shown "a shared console does not wait" 65001 console console 0 "$work/day" /d3,20
+    ;;
+*)
+    echo "cli_test.sh: unknown suite $suite"
+    exit 2
+    ;;
+esac
+
+finish "windows_$suite"

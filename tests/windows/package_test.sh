@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Makes the zip with CPack and checks what a Windows user unpacks: the program at the top,
+# needing no DLL beyond Windows' own, and the texts as Notepad reads them.
+#   package_test.sh CPACK CPACK-CONFIG OBJDUMP
+cpack=${1:?usage: package_test.sh CPACK CPACK-CONFIG OBJDUMP}
+config=${2:?}
+objdump=${3:?}
+# shellcheck source=../harness.sh
+source "$(dirname "$0")/../harness.sh"
+
+if ! "$cpack" -G ZIP --config "$config" -B "$work/package" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log"
+    fail "cpack failed"
+    finish windows_package
+fi
+zip=$(find "$work/package" -maxdepth 1 -name 'vessarin-*-win64.zip')
+if [ -f "$zip" ]; then pass; else fail "no vessarin-*-win64.zip: $(ls "$work/package")"; finish windows_package; fi
+
+# Exactly these files, at the top of the zip: nothing of the Debian package's layout.
+listing=$(cmake -E tar tf "$zip" | sort | tr '\n' ' ')
+if [ "$listing" = "LICENSE.txt README.txt vessarin.exe " ]; then pass; else fail "the zip holds: $listing"; fi
+
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && cmake -E tar xf "$zip")
+for text in README.txt LICENSE.txt; do
+    file=$work/unpacked/$text
+    # UTF-8 with a byte order mark, and every line ending in CR LF.
+    if [ "$(head -c 3 "$file" | od -An -tx1)" = " ef bb bf" ] && iconv -f UTF-8 -t UTF-16 "$file" >/dev/null &&
+        [ "$(tr -cd '\n' <"$file" | wc -c)" = "$(grep -c $'\r$' "$file")" ] && [ "$(tail -c 2 "$file" | od -An -tx1)" = " 0d 0a" ]; then
+        pass
+    else
+        fail "$text is not UTF-8 with a byte order mark and CR LF line ends"
+    fi
+done
+
+# A console program that imports only KERNEL32 and the C runtime (msvcrt or the UCRT):
+# libgcc and libstdc++ are linked in.
+headers=$("$objdump" -p "$work/unpacked/vessarin.exe")
+imports=$(grep 'DLL Name:' <<<"$headers" | awk '{print $3}' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
+if [[ $imports =~ ^kernel32\.dll\ ((msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll\ )+$ ]]; then
+    pass
+else
+    fail "vessarin.exe imports: $imports"
+fi
+if grep -q 'Subsystem.*Windows CUI' <<<"$headers"; then pass; else fail "vessarin.exe is not a console program"; fi
+if ! "$objdump" -h "$work/unpacked/vessarin.exe" | grep -q '\.debug'; then pass; else fail "vessarin.exe is not stripped"; fi
+
+finish windows_package
