@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keeps the manual pages and the README true to the program: every example's output is
 # what the program writes, the exit statuses are the program's, every option is described,
-# and groff formats both pages without a warning.
+# and man shows both pages without a warning and well broken into lines at the widths of
+# common terminals.
 program=${1:?usage: documentation_test.sh PATH-TO-VESSARIN}
 # shellcheck source=harness.sh
 source "$(dirname "$0")/harness.sh"
@@ -14,7 +15,7 @@ pages=("$root/man/vessarin.6" "$root/man/ja/vessarin.6")
 check_examples() {
     local file=$1 start=$2 end=$3
     awk -v start="$start" -v end="$end" -v dir="$work" '
-        $0 ~ start { inside = 1; next }
+        $0 ~ start { inside = 1; out = ""; next }
         $0 ~ end { inside = 0; next }
         inside && /^\$ vessarin / { n++; sub(/^\$ vessarin /, ""); print > (dir "/words" n); out = dir "/want" n; printf "" > out; next }
         inside && /^\$ / { out = ""; next }
@@ -63,19 +64,109 @@ for page in "${pages[@]}"; do
     done
 done
 
-# Formatted as man formats a UTF-8 page, neither page gives groff anything to warn about.
-if command -v groff >/dev/null; then
+# The help and version words do what both pages say: the usage text on standard output,
+# the version the pages carry, and status 0.
+usage=$(LC_ALL=C.UTF-8 "$program" 2>&1 >/dev/null)
+version=$(sed -n 's/^\.TH [^"]*"\([^"]*\)".*/\1/p' "${pages[0]}")
+for case in "--help|$usage" "-?|$usage" "/?|$usage" "--version|$version"; do
+    word=${case%%|*}
+    want=${case#*|}
+    got=$(LC_ALL=C.UTF-8 "$program" "$word" 2>"$work/stderr")
+    status=$?
+    if [ "$status" = 0 ] && [ "$got" = "$want" ] && [ ! -s "$work/stderr" ]; then
+        pass
+    else
+        fail "'vessarin $word' gives status $status and not what the pages say"
+    fi
+done
+
+# Both pages as man shows them in a UTF-8 locale at 40, 60 and 80 columns: no message from
+# troff, each form of the synopsis with the help and version words (quoted so that the
+# shell takes them as they are), no option cut inside its brackets and no name cut in
+# two. The Japanese page
+# also keeps its line-breaking rules: no ASCII space after 、 or 。, no line that starts
+# with a closing mark or ends with an opening bracket, no word or name cut at a hyphen.
+# A timeout turns a troff that loops on an unbreakable run into a failure.
+render() {
+    env -u MANOPT -u MANROFFOPT -u MANROFFSEQ -u MAN_KEEP_FORMATTING MAN_DISABLE_SECCOMP=1 \
+        MANWIDTH="$2" LC_ALL=C.UTF-8 timeout 20 man --warnings=all -l "$1" 2>"$work/messages"
+}
+
+# The lines of the section with the heading $1, read from standard input.
+section() {
+    awk -v heading="$1" '/^[^ ]/ { inside = ($0 == heading); next } inside'
+}
+
+# Prints, from the page on standard input, each line that begins with the rest of a name
+# that the line before cut at a hyphen or hyphenated; succeeds when there is one.
+cut_names() {
+    awk -v names="vessarin EUC-JP eucJP Shift-JIS Shift_JIS UTF-8 Windows-31J CP932 MS932 ja_JP.SJIS" '
+        BEGIN { count = split(names, list, " ") }
+        before != "" {
+            for (i = 1; i <= count; i++) {
+                if (index(before $1, list[i]) && !index(before, list[i]) && !index($1, list[i])) {
+                    print
+                    cut = 1
+                }
+            }
+        }
+        { before = ""; if ($NF ~ /(-|‐)$/) { before = $NF; sub(/‐$/, "", before) } }
+        END { exit !cut }'
+}
+
+closing='[、。，．・：；？！）〕］｝」』】ぁぃぅぇぉっゃゅょーァィゥェォッャュョ]'
+opening='[（〔［｛「『【]'
+if command -v man >/dev/null && command -v groff >/dev/null; then
     for page in "${pages[@]}"; do
-        warnings=$(groff -k -man -Tutf8 -ww -z "$page" 2>&1)
-        if [ -z "$warnings" ]; then
-            pass
-        else
-            fail "groff warns about ${page#"$root"/}:"
-            echo "$warnings" | head -n 5
-        fi
+        name=${page#"$root"/}
+        heading=SYNOPSIS
+        [[ $page == */ja/* ]] && heading=書式
+        for width in 40 60 80; do
+            if ! render "$page" "$width" >"$work/page"; then
+                fail "$name at $width columns: man fails or does not finish"
+                continue
+            fi
+            if [ -s "$work/messages" ]; then
+                fail "$name at $width columns: troff warns:"
+                head -n 5 "$work/messages"
+            else
+                pass
+            fi
+            section "$heading" <"$work/page" >"$work/synopsis"
+            if awk '{ n = gsub(/\[/, "["); m = gsub(/\]/, "]"); if (n != m) bad = 1 } END { exit !bad }' \
+                "$work/synopsis"; then
+                fail "$name at $width columns: the synopsis breaks inside an option:"
+                cat "$work/synopsis"
+            else
+                pass
+            fi
+            missing=""
+            for word in "--help" "'-?'" "'/?'" "--version"; do
+                grep -qF -- "$word" "$work/synopsis" || missing="$missing $word"
+            done
+            if [ -z "$missing" ]; then
+                pass
+            else
+                fail "$name at $width columns: the synopsis lacks$missing"
+            fi
+            if cut_names <"$work/page" >"$work/bad"; then
+                fail "$name at $width columns cuts a name at the end of a line:"
+                head -n 5 "$work/bad"
+            else
+                pass
+            fi
+            [[ $page == */ja/* ]] || continue
+            if LC_ALL=C.UTF-8 grep -nE -e '[、。] ' -e "^ *$closing" -e "$opening\$" -e '[^ ][-‐]$' \
+                "$work/page" >"$work/bad"; then
+                fail "$name at $width columns breaks a line against the Japanese rules:"
+                head -n 5 "$work/bad"
+            else
+                pass
+            fi
+        done
     done
 else
-    echo "skipped: groff is not installed"
+    echo "skipped: man or groff is not installed, the pages were not rendered"
 fi
 
 finish documentation
