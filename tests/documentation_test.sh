@@ -82,11 +82,10 @@ done
 
 # Both pages as man shows them in a UTF-8 locale at 40, 60 and 80 columns: no message from
 # troff, each form of the synopsis with the help and version words (quoted so that the
-# shell takes them as they are), no option cut inside its brackets and no name cut in
-# two. The Japanese page
-# also keeps its line-breaking rules: no ASCII space after 、 or 。, no line that starts
-# with a closing mark or ends with an opening bracket, no word or name cut at a hyphen.
-# A timeout turns a troff that loops on an unbreakable run into a failure.
+# shell takes them as they are), no option cut inside its brackets and no name cut in two.
+# The Japanese page also keeps the Japanese line-breaking rules: no ASCII space after 、 or
+# 。, no line that starts with a closing mark or ends with an opening bracket, and no word
+# cut at a hyphen. A timeout turns a troff that loops on an unbreakable run into a failure.
 render() {
     env -u MANOPT -u MANROFFOPT -u MANROFFSEQ -u MAN_KEEP_FORMATTING MAN_DISABLE_SECCOMP=1 \
         MANWIDTH="$2" LC_ALL=C.UTF-8 timeout 20 man --warnings=all -l "$1" 2>"$work/messages"
