@@ -95,10 +95,11 @@ run_windows() {
     got=$?
 }
 
-# Shows how two files differ, in bytes.
+# Shows how two files differ, in bytes, and what console_host said.
 show_difference() {
     diff <(od -An -c "$1") <(od -An -c "$2") | head -n 8
     [ -s "$work/host-err" ] && cat "$work/host-err"
+    return 0
 }
 
 # same NAME CODE-PAGE OUT ERR WORDS...: the Windows program writes what the Linux one does.
@@ -266,20 +267,36 @@ arguments)
     done
     ;;
 explorer)
-    # A console of its own, as Explorer makes one: the program asks for a key after writing.
-    for words in "/d3,20" "/x"; do
-        # shellcheck disable=SC2086 # the words are split on purpose
-        run_native 65001 $words
+    # A console of its own, as Explorer makes one: the program asks for a key after writing,
+    # whichever of its streams the console shows. Here the other one is a pipe, which tells
+    # console_host when the program has started.
+    for run in "out /d3,20" "err /x"; do
+        piped=${run%% *}
+        words=${run#* }
+        run_native 65001 "$words"
         cat "$work/want-out" "$work/want-err" >"$work/want-screen"
         printf '%s' "$prompt" >>"$work/want-screen"
-        # shellcheck disable=SC2086 # the words are split on purpose
-        "$wine" "$host" alone "$exe_path" $words >"$work/screen" 2>"$work/host-err"
+        "$wine" "$host" alone "$piped" "$exe_path" "$words" >"$work/screen" 2>"$work/host-err"
         got=$?
         if [ "$got" = "$want" ] && cmp -s "$work/screen" "$work/want-screen"; then
             pass
         else
-            fail "[$words] in a console of its own: status $got (expected $want), or no question for a key"
+            fail "[$words] in a console of its own, standard $piped on a pipe: status $got (expected $want), or no question for a key"
             diff "$work/want-screen" "$work/screen" | head -n 8
+            cat "$work/host-err"
+        fi
+    done
+    # With both streams read through pipes by a parent, nobody may ever see the console:
+    # the program must end by itself.
+    for words in "/d3,20" "/x"; do
+        run_native 65001 "$words"
+        cat "$work/want-out" "$work/want-err" >"$work/want-both"
+        "$wine" "$host" alone both "$exe_path" "$words" >"$work/both" 2>"$work/host-err"
+        got=$?
+        if [ "$got" = "$want" ] && cmp -s "$work/both" "$work/want-both"; then
+            pass
+        else
+            fail "[$words] in a console of its own, both streams on a pipe: status $got (expected $want)"
             cat "$work/host-err"
         fi
     done

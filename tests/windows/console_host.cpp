@@ -10,11 +10,12 @@
 //       that words reach the program as UTF-16 whatever wine makes of its own arguments. The program's exit status
 //       is this one's; what it wrote to the console is written afterwards, as UTF-8 with
 //       LF line ends, to standard output.
-//   console_host alone PROGRAM [WORD...]
+//   console_host alone out|err|both PROGRAM [WORD...]
 //       Runs the program in a console of its own, as Explorer does, with its standard
-//       output and error on one pipe; copies what comes through the pipe to standard
-//       output, then, once the program has asked for a key, the console's text, presses
-//       Enter and passes on the program's exit status.
+//       output, its standard error or both on a pipe and the other on the console. Copies
+//       what comes through the pipe to standard output; then, unless both streams are on
+//       the pipe, waits until the program asks for a key, writes the console's text, and
+//       presses Enter. The program's exit status is this one's.
 //   console_host acp
 //       Writes the ANSI code page's number.
 #define WIN32_LEAN_AND_MEAN
@@ -286,8 +287,10 @@ DWORD run_in_console(int argc, wchar_t** argv)
 DWORD finish_alone(PROCESS_INFORMATION& process, HANDLE pipe_reader, HANDLE screen, HANDLE keys)
 {
     const DWORD status = finish(process);
-    CloseHandle(screen);
-    CloseHandle(keys);
+    if (screen != nullptr) {
+        CloseHandle(screen);
+        CloseHandle(keys);
+    }
     FreeConsole();
     copy_pipe(pipe_reader, STD_OUTPUT_HANDLE);
     return status;
@@ -295,26 +298,32 @@ DWORD finish_alone(PROCESS_INFORMATION& process, HANDLE pipe_reader, HANDLE scre
 
 DWORD run_alone(int argc, wchar_t** argv)
 {
+    const std::wstring_view piped = argv[2];
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    Target both = open_target(L"pipe", &inherit);
+    Target pipe = open_target(L"pipe", &inherit);
+    // A standard handle left empty is given the new console's, as it would be from Explorer.
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = both.handle;
-    startup.hStdError = both.handle;
-    std::wstring line = command_line(argc, argv, 2);
+    startup.hStdOutput = piped != L"err" ? pipe.handle : nullptr;
+    startup.hStdError = piped != L"out" ? pipe.handle : nullptr;
+    std::wstring line = command_line(argc, argv, 3);
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
                         &process)) {
-        fail(L"cannot start " + std::wstring(argv[2]));
+        fail(L"cannot start " + std::wstring(argv[3]));
     }
-    CloseHandle(both.handle);
+    CloseHandle(pipe.handle);
+    if (piped == L"both") {
+        // Nobody can see the console, so the program must end by itself.
+        return finish_alone(process, pipe.pipe_reader, nullptr, nullptr);
+    }
     // The program looks at its console's processes before it writes, so once its first
     // bytes have come this process can join the console without changing what it decided,
     // after leaving the stand-in console that wine gives a process started without one.
     std::string written(8192, '\0');
     DWORD size = 0;
-    ReadFile(both.pipe_reader, written.data(), static_cast<DWORD>(written.size()), &size, nullptr);
+    ReadFile(pipe.pipe_reader, written.data(), static_cast<DWORD>(written.size()), &size, nullptr);
     DWORD copied = 0;
     WriteFile(own_output, written.data(), size, &copied, nullptr);
     FreeConsole();
@@ -322,7 +331,7 @@ DWORD run_alone(int argc, wchar_t** argv)
     while (!AttachConsole(process.dwProcessId)) {
         if (WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0 || GetTickCount() > deadline) {
             write_utf8(STD_ERROR_HANDLE, L"console_host: the program ended without waiting for a key\n");
-            return finish_alone(process, both.pipe_reader, nullptr, nullptr);
+            return finish_alone(process, pipe.pipe_reader, nullptr, nullptr);
         }
     }
     const HANDLE screen = open_console(L"CONOUT$", nullptr);
@@ -331,7 +340,7 @@ DWORD run_alone(int argc, wchar_t** argv)
     while ((text = screen_text(screen)).find(PROMPT) == std::wstring::npos) {
         if (WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0 || GetTickCount() > deadline) {
             write_utf8(STD_ERROR_HANDLE, L"console_host: the program did not ask for a key\n");
-            return finish_alone(process, both.pipe_reader, screen, keys);
+            return finish_alone(process, pipe.pipe_reader, screen, keys);
         }
     }
     INPUT_RECORD enter[2]{};
@@ -344,7 +353,7 @@ DWORD run_alone(int argc, wchar_t** argv)
     }
     DWORD pressed = 0;
     WriteConsoleInputW(keys, enter, 2, &pressed);
-    const DWORD status = finish_alone(process, both.pipe_reader, screen, keys);
+    const DWORD status = finish_alone(process, pipe.pipe_reader, screen, keys);
     write_utf8(STD_OUTPUT_HANDLE, text);
     return status;
 }
@@ -359,12 +368,12 @@ int wmain(int argc, wchar_t** argv)
         write_utf8(STD_OUTPUT_HANDLE, std::to_wstring(GetACP()) + L"\n");
         return 0;
     }
-    if (argc >= 3 && std::wstring_view(argv[1]) == L"alone") {
+    if (argc >= 4 && std::wstring_view(argv[1]) == L"alone") {
         return static_cast<int>(run_alone(argc, argv));
     }
     if (argc < 5) {
         write_utf8(STD_ERROR_HANDLE, L"usage: console_host CODE-PAGE OUT ERR PROGRAM [WORD...]\n"
-                                     L"       console_host alone PROGRAM [WORD...]\n");
+                                     L"       console_host alone out|err|both PROGRAM [WORD...]\n");
         return 120;
     }
     if (GetConsoleOutputCP() == 0) {

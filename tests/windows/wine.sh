@@ -8,8 +8,9 @@ wine64=${2:?usage: wine.sh start|stop WINE64}
 case $action in
 start)
     mkdir -p "$WINEPREFIX"
-    # Detached and with no pipe of CTest's open, so that CTest does not wait for it.
-    "$WINESERVER" -p </dev/null >/dev/null 2>&1
+    # Detached and with no pipe of CTest's open, so that CTest does not wait for it. It
+    # refuses to start when one is running for the prefix already, which will do as well.
+    "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
     # The first run makes the prefix, which takes some seconds; later runs find it made.
     if ! "$wine64" cmd.exe /c exit </dev/null >"$WINEPREFIX.log" 2>&1; then
         cat "$WINEPREFIX.log"

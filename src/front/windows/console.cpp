@@ -105,6 +105,21 @@ void report_failure(DWORD error)
     const std::size_t prefix = std::wstring_view(line.data()).size();
     DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
                                   line.data() + prefix, static_cast<DWORD>(line.size() - prefix - 1), nullptr);
+    if (length == 0) {
+        // A code that the system has no message for is named by its number.
+        for (const wchar_t c : std::wstring_view(L"error ")) {
+            line[prefix + length++] = c;
+        }
+        std::array<wchar_t, 10> digits{};
+        std::size_t used = 0;
+        do {
+            digits[used++] = static_cast<wchar_t>(L'0' + error % 10);
+            error /= 10;
+        } while (error != 0);
+        while (used > 0) {
+            line[prefix + length++] = digits[--used];
+        }
+    }
     // The system's messages end in CR LF, which the line replaces with the program's LF.
     while (length > 0 && (line[prefix + length - 1] == L'\r' || line[prefix + length - 1] == L'\n' ||
                           line[prefix + length - 1] == L' ')) {
@@ -130,11 +145,14 @@ void report_failure(DWORD error)
     }
 }
 
-bool console_is_its_own()
+bool started_from_explorer()
 {
     // Asking for room for two is enough to tell one process from more.
     std::array<DWORD, 2> processes{};
-    return GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) == 1;
+    if (GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) != 1) {
+        return false;
+    }
+    return is_console(GetStdHandle(STD_OUTPUT_HANDLE)) || is_console(GetStdHandle(STD_ERROR_HANDLE));
 }
 
 void wait_for_key()

@@ -25,8 +25,10 @@ bool write_page(HANDLE handle, const Page& page);
 void report_failure(DWORD error);
 
 // True when the console was made for this process alone, as Explorer makes one for a
-// console program started from it; false under cmd.exe or PowerShell, and without a console.
-bool console_is_its_own();
+// console program started from it, and shows its output or its errors: false under
+// cmd.exe or PowerShell, without a console, and for a program whose parent reads both
+// streams through pipes, where nobody might ever see the question.
+bool started_from_explorer();
 
 // Asks for a key in the console, as cmd.exe's pause does, and waits until one is pressed.
 void wait_for_key();

@@ -12,7 +12,7 @@ int wmain(int argc, wchar_t** argv)
 {
     // Decided before anything is written, while the console holds no process but those
     // that started with it.
-    const bool pause = vessarin::console_is_its_own();
+    const bool pause = vessarin::started_from_explorer();
     std::vector<char> text;
     std::vector<std::size_t> starts;
     for (int i = 1; i < argc; ++i) {
