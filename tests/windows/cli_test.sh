@@ -29,6 +29,9 @@ windows_path() {
     printf 'Z:%s' "${path//\//\\}"
 }
 exe_path=$(windows_path "$exe")
+# The locale that wine starts under: its UTF-8 turns the words of wine's command line into
+# UTF-16 as they are, and its language picks the ANSI code page.
+wine_locale=C.UTF-8
 prompt='続行するには何かキーを押してください . . .'
 
 # The Linux locale whose character set matches a console output code page.
@@ -62,7 +65,7 @@ run_windows() {
     : >"$work/host-err"
     if [ "$code_page" = none ]; then
         if [ "$out" = pipe ]; then
-            "$wine" "$exe" "$@" 2>"$work/err" | cat >"$work/out"
+            LC_ALL=$wine_locale "$wine" "$exe" "$@" 2>"$work/err" | cat >"$work/out"
             got=${PIPESTATUS[0]}
             return
         fi
@@ -76,7 +79,7 @@ run_windows() {
             file) exec 2>"$work/err" ;;
             closed) exec 2>&- ;;
             esac
-            exec "$wine" "$exe" "$@"
+            LC_ALL=$wine_locale exec "$wine" "$exe" "$@"
         )
         got=$?
         return
@@ -91,7 +94,7 @@ run_windows() {
     file) err_arg=$(windows_path "$work/err") ;;
     pipe) host_err=$work/err ;;
     esac
-    "$wine" "$host" "$code_page" "$out_arg" "$err_arg" "$exe_path" "$@" >"$host_out" 2>"$host_err"
+    LC_ALL=$wine_locale "$wine" "$host" "$code_page" "$out_arg" "$err_arg" "$exe_path" "$@" >"$host_out" 2>"$host_err"
     got=$?
 }
 
@@ -231,8 +234,8 @@ arguments)
     # Under a Japanese ANSI code page a program that took main's words would get code page
     # 932 bytes, whose trail bytes read as letters (ペ is 0x83 0x79, "y") or as the
     # backslash (ソ is 0x83 0x5C), and would give other readings.
-    export LC_ALL=ja_JP.UTF-8
-    acp=$("$wine" "$host" acp | tr -d '\r\n')
+    wine_locale=ja_JP.UTF-8
+    acp=$(LC_ALL=$wine_locale "$wine" "$host" acp | tr -d '\r\n')
     if [ "$acp" = 932 ]; then pass; else fail "the ANSI code page under wine is $acp, not 932: this suite proves nothing"; fi
     names=(
         "/sカトウ,ジュンペイ"
@@ -261,7 +264,7 @@ arguments)
         done
     done
     # Without a console wine hands the program the words of its own UTF-8 command line.
-    export LC_ALL=C.UTF-8
+    wine_locale=C.UTF-8
     for word in "${names[@]}"; do
         same "[$word] from wine's command line" none file file "$word" /d3,20
     done

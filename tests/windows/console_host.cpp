@@ -185,11 +185,19 @@ DWORD start_again_with_console()
         }
         *slots[i] = handle;
     }
-    std::wstring line = GetCommandLineW();
+    // Wine sometimes fails to make the console when many processes start at once
+    // (ERROR_INTERNAL_ERROR), and then a second try works.
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &process)) {
-        fail(L"cannot start again in a console");
+    for (int attempt = 1;; ++attempt) {
+        std::wstring line = GetCommandLineW();
+        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                           &startup, &process)) {
+            break;
+        }
+        if (attempt == 5) {
+            fail(L"cannot start again in a console");
+        }
+        Sleep(100);
     }
     return finish(process);
 }

@@ -17,6 +17,10 @@ bool write_console(HANDLE console, std::wstring_view text)
         if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
             return false;
         }
+        if (written == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
         text.remove_prefix(written);
     }
     return true;
@@ -27,6 +31,11 @@ bool write_bytes(HANDLE file, std::string_view bytes)
     while (!bytes.empty()) {
         DWORD written = 0;
         if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+            return false;
+        }
+        // A pipe in non-blocking mode may take nothing, which would otherwise loop for ever.
+        if (written == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
             return false;
         }
         bytes.remove_prefix(written);

@@ -3,29 +3,25 @@
 #include "../entry.hpp"
 #include "console.hpp"
 
-#include <span>
+#include <string>
 #include <vector>
 
-// wmain rather than main: main's words would be in the ANSI code page, where a trail byte
-// of a kanji in code page 932 can read as a Latin letter of the name.
+// wmain rather than main: main's words would be in the ANSI code page, where the trail
+// byte of a kana or kanji in code page 932 can read as a Latin letter of the name.
 int wmain(int argc, wchar_t** argv)
 {
     // Decided before anything is written, while the console holds no process but those
     // that started with it.
     const bool pause = vessarin::started_from_explorer();
-    std::vector<char> text;
-    std::vector<std::size_t> starts;
+    std::vector<std::string> texts;
     for (int i = 1; i < argc; ++i) {
         const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-        starts.push_back(text.size());
-        text.resize(text.size() + static_cast<std::size_t>(size > 0 ? size : 1));
-        if (size > 0) {
-            WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, text.data() + starts.back(), size, nullptr, nullptr);
-        }
+        std::string& text = texts.emplace_back(size > 1 ? static_cast<std::size_t>(size - 1) : 0, '\0');
+        WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, text.data(), size, nullptr, nullptr);
     }
     std::vector<const char*> words;
-    for (const std::size_t start : starts) {
-        words.push_back(text.data() + start);
+    for (const std::string& text : texts) {
+        words.push_back(text.c_str());
     }
 
     vessarin::Page page;
