@@ -127,6 +127,24 @@ std::wstring command_line(int argc, wchar_t** argv, int first)
     return line;
 }
 
+// Starts a process with inherited handles. Wine sometimes fails to start one when many
+// start at once (ERROR_INTERNAL_ERROR), and then a second try works.
+PROCESS_INFORMATION start(std::wstring line, DWORD flags, STARTUPINFOW& startup)
+{
+    PROCESS_INFORMATION process{};
+    for (int attempt = 1;; ++attempt) {
+        std::wstring writable = line;
+        if (CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
+                           &process)) {
+            return process;
+        }
+        if (attempt == 5) {
+            fail(L"cannot start " + line);
+        }
+        Sleep(100);
+    }
+}
+
 DWORD finish(PROCESS_INFORMATION& process)
 {
     if (WaitForSingleObject(process.hProcess, TIME_LIMIT_MS) != WAIT_OBJECT_0) {
@@ -185,20 +203,7 @@ DWORD start_again_with_console()
         }
         *slots[i] = handle;
     }
-    // Wine sometimes fails to make the console when many processes start at once
-    // (ERROR_INTERNAL_ERROR), and then a second try works.
-    PROCESS_INFORMATION process{};
-    for (int attempt = 1;; ++attempt) {
-        std::wstring line = GetCommandLineW();
-        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                           &startup, &process)) {
-            break;
-        }
-        if (attempt == 5) {
-            fail(L"cannot start again in a console");
-        }
-        Sleep(100);
-    }
+    PROCESS_INFORMATION process = start(GetCommandLineW(), CREATE_NO_WINDOW, startup);
     return finish(process);
 }
 
@@ -270,11 +275,7 @@ DWORD run_in_console(int argc, wchar_t** argv)
     startup.hStdInput = open_console(L"CONIN$", &inherit);
     startup.hStdOutput = out.handle;
     startup.hStdError = err.handle;
-    std::wstring line = command_line(argc, argv, 4);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        fail(L"cannot start " + std::wstring(argv[4]));
-    }
+    PROCESS_INFORMATION process = start(command_line(argc, argv, 4), 0, startup);
     // Only the program may hold the writing ends, or the pipes would never end.
     for (const Target* target : {&out, &err}) {
         if (target->handle != nullptr && !target->console) {
@@ -315,12 +316,7 @@ DWORD run_alone(int argc, wchar_t** argv)
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = piped != L"err" ? pipe.handle : nullptr;
     startup.hStdError = piped != L"out" ? pipe.handle : nullptr;
-    std::wstring line = command_line(argc, argv, 3);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &process)) {
-        fail(L"cannot start " + std::wstring(argv[3]));
-    }
+    PROCESS_INFORMATION process = start(command_line(argc, argv, 3), CREATE_NO_WINDOW, startup);
     CloseHandle(pipe.handle);
     if (piped == L"both") {
         // Nobody can see the console, so the program must end by itself.
