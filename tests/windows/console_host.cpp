@@ -29,6 +29,8 @@ namespace {
 
 constexpr wchar_t INNER[] = L"VESSARIN_CONSOLE_HOST_INNER";
 constexpr DWORD TIME_LIMIT_MS = 20000;
+// The status of a run that got no console and ran nothing.
+constexpr DWORD NO_CONSOLE = 121;
 constexpr std::wstring_view PROMPT = L"キーを押してください";
 
 // This process's own standard output and error, taken before joining another console can
@@ -203,8 +205,19 @@ DWORD start_again_with_console()
         }
         *slots[i] = handle;
     }
-    PROCESS_INFORMATION process = start(GetCommandLineW(), CREATE_NO_WINDOW, startup);
-    return finish(process);
+    // Under load wine now and then starts the process without the console asked for; the
+    // process says so before running anything, and is started again.
+    for (int attempt = 1;; ++attempt) {
+        PROCESS_INFORMATION process = start(GetCommandLineW(), CREATE_NO_WINDOW, startup);
+        const DWORD status = finish(process);
+        if (status != NO_CONSOLE) {
+            return status;
+        }
+        if (attempt == 5) {
+            fail(L"no console even with CREATE_NO_WINDOW");
+        }
+        Sleep(100);
+    }
 }
 
 struct Target {
@@ -382,7 +395,7 @@ int wmain(int argc, wchar_t** argv)
     }
     if (GetConsoleOutputCP() == 0) {
         if (GetEnvironmentVariableW(INNER, nullptr, 0) != 0) {
-            fail(L"no console even with CREATE_NO_WINDOW");
+            return static_cast<int>(NO_CONSOLE);
         }
         return static_cast<int>(start_again_with_console());
     }
