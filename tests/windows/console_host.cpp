@@ -7,9 +7,9 @@
 //       OUT and ERR are each a file name, "pipe" (read here and copied to this process's
 //       own standard output or error), "broken" (a pipe whose reader has gone), "console"
 //       or "closed". A word @FILE stands for the lines of a UTF-8 file, one word each, so
-//       that words reach the program as UTF-16 whatever wine makes of its own arguments. The program's exit status
-//       is this one's; what it wrote to the console is written afterwards, as UTF-8 with
-//       LF line ends, to standard output.
+//       that words reach the program as UTF-16 whatever wine makes of its own arguments.
+//       The program's exit status is this one's; what it wrote to the console is written
+//       afterwards, as UTF-8 with LF line ends, to standard output.
 //   console_host alone out|err|both PROGRAM [WORD...]
 //       Runs the program in a console of its own, as Explorer does, with its standard
 //       output, its standard error or both on a pipe and the other on the console. Copies
