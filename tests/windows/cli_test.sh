@@ -161,6 +161,7 @@ table=(
     "/d3,20 /sKATOH,JUNPEI /t1990,5,3"
     "-T1990,5,3 -s.katoh.junpei"
     "/sAEIOU,EOU"
+    "/s* /d3,2?"
     ""
     "/x"
     "/t1987,13,1"

@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+// mingw-w64's runtime may be built to expand * and ? in the words, as a Unix shell does;
+// cmd.exe hands them over as typed, and /? is one of the program's own words.
+extern "C" {
+int _dowildcard = 0;
+}
+
 // wmain rather than main: main's words would be in the ANSI code page, where the trail
 // byte of a kana or kanji in code page 932 can read as a Latin letter of the name.
 int wmain(int argc, wchar_t** argv)
