@@ -20,8 +20,8 @@ source "$(dirname "$0")/../harness.sh"
 set -f
 
 if [ ! -x "$native" ]; then
-    echo "the Linux build $native is missing: build the default preset first (cmake --workflow --preset default)"
-    exit 1
+    fail "the Linux build $native is missing: build the default preset first (cmake --workflow --preset default)"
+    finish "windows_$suite"
 fi
 
 windows_path() {
