@@ -14,7 +14,7 @@ wine=${2:?}
 exe=${3:?}
 host=${4:?}
 native=${5:?}
-# shellcheck source=../harness.sh
+# shellcheck source-path=SCRIPTDIR source=../harness.sh
 source "$(dirname "$0")/../harness.sh"
 # Words such as /? must reach the programs as they are.
 set -f
@@ -177,7 +177,7 @@ table=(
 long_lines() {
     local code_page=$1 many=() i
     for ((i = 0; i < 4600; i++)); do
-        many+=(/d3,20)
+        many+=("/d3,20")
     done
     same "4602 words, $code_page" "$code_page" file file /t1990,5,3 "${many[@]}" /sKATOH,JUNPEI
     local nines
@@ -239,6 +239,7 @@ arguments)
     wine_locale=ja_JP.UTF-8
     acp=$(LC_ALL=$wine_locale "$wine" "$host" acp | tr -d '\r\n')
     if [ "$acp" = 932 ]; then pass; else fail "the ANSI code page under wine is $acp, not 932: this suite proves nothing"; fi
+    # shellcheck disable=SC1003 # the backslashes are the words' own
     names=(
         "/sカトウ,ジュンペイ"
         "/s加藤,純平"

@@ -5,7 +5,7 @@
 cpack=${1:?usage: package_test.sh CPACK CPACK-CONFIG OBJDUMP}
 config=${2:?}
 objdump=${3:?}
-# shellcheck source=../harness.sh
+# shellcheck source-path=SCRIPTDIR source=../harness.sh
 source "$(dirname "$0")/../harness.sh"
 
 if ! "$cpack" -G ZIP --config "$config" -B "$work/package" >"$work/cpack.log" 2>&1; then
@@ -36,7 +36,7 @@ done
 # A console program that imports only KERNEL32 and the C runtime (msvcrt or the UCRT):
 # libgcc and libstdc++ are linked in.
 headers=$("$objdump" -p "$work/unpacked/vessarin.exe")
-imports=$(grep 'DLL Name:' <<<"$headers" | awk '{print $3}' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
+imports=$(grep 'DLL Name:' <<<"$headers" | awk '{print $3}' | tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' ')
 if [[ $imports =~ ^kernel32\.dll\ ((msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll\ )+$ ]]; then
     pass
 else

@@ -4,7 +4,7 @@
 action=${1:?usage: wine.sh start|stop WINE64}
 wine64=${2:?usage: wine.sh start|stop WINE64}
 : "${WINEPREFIX:?}" "${WINESERVER:?}"
-# shellcheck source=../harness.sh
+# shellcheck source-path=SCRIPTDIR source=../harness.sh
 source "$(dirname "$0")/../harness.sh"
 case $action in
 start)
