@@ -96,7 +96,7 @@ void append_words_of_file(std::wstring& line, const wchar_t* name)
     std::string bytes;
     char buffer[65536];
     DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) != 0 && read > 0) {
         bytes.append(buffer, read);
     }
     CloseHandle(file);
@@ -131,13 +131,13 @@ std::wstring command_line(int argc, wchar_t** argv, int first)
 
 // Starts a process with inherited handles. Wine sometimes fails to start one when many
 // start at once (ERROR_INTERNAL_ERROR), and then a second try works.
-PROCESS_INFORMATION start(std::wstring line, DWORD flags, STARTUPINFOW& startup)
+PROCESS_INFORMATION start_process(const std::wstring& line, DWORD flags, STARTUPINFOW& startup)
 {
     PROCESS_INFORMATION process{};
     for (int attempt = 1;; ++attempt) {
         std::wstring writable = line;
         if (CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
-                           &process)) {
+                           &process) != 0) {
             return process;
         }
         if (attempt == 5) {
@@ -171,7 +171,7 @@ HANDLE open_console(const wchar_t* name, SECURITY_ATTRIBUTES* inherit)
 std::wstring screen_text(HANDLE console)
 {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(console, &info)) {
+    if (GetConsoleScreenBufferInfo(console, &info) == 0) {
         fail(L"cannot read the console");
     }
     std::wstring text;
@@ -208,7 +208,7 @@ DWORD start_again_with_console()
     // Under load wine now and then starts the process without the console asked for; the
     // process says so before running anything, and is started again.
     for (int attempt = 1;; ++attempt) {
-        PROCESS_INFORMATION process = start(GetCommandLineW(), CREATE_NO_WINDOW, startup);
+        PROCESS_INFORMATION process = start_process(GetCommandLineW(), CREATE_NO_WINDOW, startup);
         const DWORD status = finish(process);
         if (status != NO_CONSOLE) {
             return status;
@@ -236,7 +236,7 @@ Target open_target(std::wstring_view name, SECURITY_ATTRIBUTES* inherit)
         target.handle = open_console(L"CONOUT$", inherit);
         target.console = true;
     } else if (name == L"pipe" || name == L"broken") {
-        if (!CreatePipe(&target.pipe_reader, &target.handle, inherit, 0)) {
+        if (CreatePipe(&target.pipe_reader, &target.handle, inherit, 0) == 0) {
             fail(L"cannot make a pipe");
         }
         SetHandleInformation(target.pipe_reader, HANDLE_FLAG_INHERIT, 0);
@@ -261,7 +261,7 @@ void copy_pipe(HANDLE reader, DWORD which)
     }
     char buffer[4096];
     DWORD read = 0;
-    while (ReadFile(reader, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    while (ReadFile(reader, buffer, sizeof buffer, &read, nullptr) != 0 && read > 0) {
         DWORD written = 0;
         WriteFile(own_stream(which), buffer, read, &written, nullptr);
     }
@@ -272,7 +272,7 @@ DWORD run_in_console(int argc, wchar_t** argv)
 {
     SetEnvironmentVariableW(INNER, nullptr);
     const UINT code_page = static_cast<UINT>(std::wcstoul(argv[1], nullptr, 10));
-    if (!SetConsoleOutputCP(code_page) || GetConsoleOutputCP() != code_page) {
+    if (SetConsoleOutputCP(code_page) == 0 || GetConsoleOutputCP() != code_page) {
         fail(L"the console does not take code page " + std::wstring(argv[1]));
     }
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -288,7 +288,7 @@ DWORD run_in_console(int argc, wchar_t** argv)
     startup.hStdInput = open_console(L"CONIN$", &inherit);
     startup.hStdOutput = out.handle;
     startup.hStdError = err.handle;
-    PROCESS_INFORMATION process = start(command_line(argc, argv, 4), 0, startup);
+    PROCESS_INFORMATION process = start_process(command_line(argc, argv, 4), 0, startup);
     // Only the program may hold the writing ends, or the pipes would never end.
     for (const Target* target : {&out, &err}) {
         if (target->handle != nullptr && !target->console) {
@@ -329,7 +329,7 @@ DWORD run_alone(int argc, wchar_t** argv)
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = piped != L"err" ? pipe.handle : nullptr;
     startup.hStdError = piped != L"out" ? pipe.handle : nullptr;
-    PROCESS_INFORMATION process = start(command_line(argc, argv, 3), CREATE_NO_WINDOW, startup);
+    PROCESS_INFORMATION process = start_process(command_line(argc, argv, 3), CREATE_NO_WINDOW, startup);
     CloseHandle(pipe.handle);
     if (piped == L"both") {
         // Nobody can see the console, so the program must end by itself.
@@ -345,7 +345,7 @@ DWORD run_alone(int argc, wchar_t** argv)
     WriteFile(own_output, written.data(), size, &copied, nullptr);
     FreeConsole();
     const DWORD deadline = GetTickCount() + TIME_LIMIT_MS;
-    while (!AttachConsole(process.dwProcessId)) {
+    while (AttachConsole(process.dwProcessId) == 0) {
         if (WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0 || GetTickCount() > deadline) {
             write_utf8(STD_ERROR_HANDLE, L"console_host: the program ended without waiting for a key\n");
             return finish_alone(process, pipe.pipe_reader, nullptr, nullptr);
@@ -363,7 +363,7 @@ DWORD run_alone(int argc, wchar_t** argv)
     INPUT_RECORD enter[2]{};
     for (int i = 0; i < 2; ++i) {
         enter[i].EventType = KEY_EVENT;
-        enter[i].Event.KeyEvent.bKeyDown = i == 0;
+        enter[i].Event.KeyEvent.bKeyDown = i == 0 ? TRUE : FALSE;
         enter[i].Event.KeyEvent.wRepeatCount = 1;
         enter[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
         enter[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';

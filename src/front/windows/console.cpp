@@ -14,7 +14,7 @@ bool write_console(HANDLE console, std::wstring_view text)
 {
     while (!text.empty()) {
         DWORD written = 0;
-        if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+        if (WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) == 0) {
             return false;
         }
         if (written == 0) {
@@ -30,7 +30,7 @@ bool write_bytes(HANDLE file, std::string_view bytes)
 {
     while (!bytes.empty()) {
         DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+        if (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) == 0) {
             return false;
         }
         // A pipe in non-blocking mode may take nothing, which would otherwise loop for ever.
@@ -145,7 +145,7 @@ void report_failure(DWORD error)
     }
     // The message is in the system's language, which may use characters that the page's
     // texts never do, so the code page's own conversion writes it rather than the encoder.
-    std::array<char, 4 * 1024> bytes;
+    std::array<char, 4096> bytes;
     const UINT code_page = code_page_of(charset_of_code_page(GetConsoleOutputCP()));
     const int count = WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
                                           static_cast<int>(bytes.size()), nullptr, nullptr);
@@ -178,8 +178,8 @@ void wait_for_key()
     write_console(output, L"続行するには何かキーを押してください . . . ");
     INPUT_RECORD record;
     DWORD read = 0;
-    while (ReadConsoleInputW(input, &record, 1, &read) && read == 1) {
-        if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) {
+    while (ReadConsoleInputW(input, &record, 1, &read) != 0 && read == 1) {
+        if (record.EventType != KEY_EVENT || record.Event.KeyEvent.bKeyDown == 0) {
             continue;
         }
         const WORD key = record.Event.KeyEvent.wVirtualKeyCode;

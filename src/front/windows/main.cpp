@@ -3,6 +3,7 @@
 #include "../entry.hpp"
 #include "console.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,8 @@ int wmain(int argc, wchar_t** argv)
         std::string& text = texts.emplace_back(size > 1 ? static_cast<std::size_t>(size - 1) : 0, '\0');
         WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, text.data(), size, nullptr, nullptr);
     }
-    std::vector<const char*> words;
-    for (const std::string& text : texts) {
-        words.push_back(text.c_str());
-    }
+    std::vector<const char*> words(texts.size());
+    std::ranges::transform(texts, words.begin(), [](const std::string& text) { return text.c_str(); });
 
     vessarin::Page page;
     const vessarin::Outcome outcome = vessarin::compose_run(words, page);
