@@ -59,7 +59,7 @@ step fuzz cmake --workflow --preset fuzz
 step lint bash tests/lint.sh
 step package bash tests/package_test.sh
 step web bash tests/web/run.sh
-[ -d src/front/windows ] && step windows cmake --workflow --preset windows
+step windows cmake --workflow --preset windows
 
 echo
 printf '%s\n' "${verdicts[@]}"
