@@ -3,12 +3,11 @@
 #include "front/charset.hpp"
 #include "front/entry.hpp"
 #include "front/jis_table.hpp"
+#include "iconv.hpp"
 #include "support.hpp"
 #include "text_rows.hpp"
 
 #include <gtest/gtest.h>
-
-#include <iconv.h>
 
 #include <iterator>
 #include <optional>
@@ -19,26 +18,9 @@
 namespace vessarin {
 namespace {
 
-// What glibc's iconv makes of UTF-8 text; CP932 keeps the backslash as 0x5C.
 std::optional<std::string> iconv_from_utf8(std::string_view text, const char* to_code)
 {
-    iconv_t converter = iconv_open(to_code, "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        return std::nullopt;
-    }
-    std::string in(text);
-    std::string out(in.size() * 2 + 16, '\0');
-    char* from = in.data();
-    std::size_t from_left = in.size();
-    char* to = out.data();
-    std::size_t to_left = out.size();
-    const bool done = iconv(converter, &from, &from_left, &to, &to_left) != static_cast<std::size_t>(-1);
-    iconv_close(converter);
-    if (!done || from_left != 0) {
-        return std::nullopt;
-    }
-    out.resize(out.size() - to_left);
-    return out;
+    return testing::iconv_convert(text, "UTF-8", to_code);
 }
 
 std::string encoded(std::string_view text, Charset charset)

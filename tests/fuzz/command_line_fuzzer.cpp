@@ -5,7 +5,7 @@
 #include "front/charset.hpp"
 #include "front/entry.hpp"
 
-#include <iconv.h>
+#include "../iconv.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,28 +26,12 @@ void check(bool condition)
     }
 }
 
-std::string decode(std::string_view bytes, const char* from_code)
-{
-    iconv_t converter = iconv_open("UTF-8", from_code);
-    check(converter != reinterpret_cast<iconv_t>(-1));
-    std::string in(bytes);
-    std::string out(in.size() * 2 + 16, '\0');
-    char* from = in.data();
-    std::size_t from_left = in.size();
-    char* to = out.data();
-    std::size_t to_left = out.size();
-    check(iconv(converter, &from, &from_left, &to, &to_left) != static_cast<std::size_t>(-1) && from_left == 0);
-    iconv_close(converter);
-    out.resize(out.size() - to_left);
-    return out;
-}
-
 // The page must encode without loss and decode back to the same UTF-8 text.
 void check_round_trip(std::string_view text, Charset charset, const char* iconv_name)
 {
     Page encoded;
     check(vessarin::encode(text, charset, encoded));
-    check(decode(encoded.text(), iconv_name) == text);
+    check(vessarin::testing::iconv_convert(encoded.text(), iconv_name, "UTF-8") == std::string(text));
 }
 
 std::size_t count_of(std::string_view text, std::string_view part)
