@@ -7,12 +7,13 @@
 // The characters are those inside the string literals of the sources. Each must be one
 // JIS X 0208 character, two bytes in both sets, whose CP932 bytes follow from its EUC-JP
 // row and cell; the tool fails, writing nothing, when one is not.
+#include "../tests/iconv.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iconv.h>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -101,26 +102,9 @@ std::string utf8_of(char32_t code_point)
 
 std::optional<std::string> convert(const std::string& text, const char* to_code)
 {
-    iconv_t converter = iconv_open(to_code, "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        return std::nullopt;
-    }
-    std::string in = text;
-    std::array<char, 16> out{};
-    char* from = in.data();
-    std::size_t from_left = in.size();
-    char* to = out.data();
-    std::size_t to_left = out.size();
-    const bool done = iconv(converter, &from, &from_left, &to, &to_left) != static_cast<std::size_t>(-1);
-    iconv_close(converter);
-    if (!done || from_left != 0) {
-        return std::nullopt;
-    }
-    return std::string(out.data(), out.size() - to_left);
+    return vessarin::testing::iconv_convert(text, "UTF-8", to_code);
 }
 
-// The row and cell as the two JIS bytes 0x21..0x7E, packed high byte first, from the
-// character's EUC-JP bytes, after checking that its CP932 bytes follow from them.
 struct Bytes {
     unsigned char cp932[2];
     unsigned char euc_jp[2];
