@@ -9,16 +9,27 @@ namespace {
 
 enum class Request { none, help, version };
 
+// Whether the word is exactly the text, compared without measuring the word first: a word
+// may be as long as the system allows, and every word of a run is looked at here.
+bool is_word(const char* word, std::string_view text)
+{
+    for (const char c : text) {
+        if (*word++ != c) {
+            return false;
+        }
+    }
+    return *word == '\0';
+}
+
 Request request_of(const char* word)
 {
     if (word == nullptr) {
         return Request::none;
     }
-    const std::string_view text(word);
-    if (text == "--help" || text == "-?" || text == "/?") {
+    if (is_word(word, "--help") || is_word(word, "-?") || is_word(word, "/?")) {
         return Request::help;
     }
-    if (text == "--version") {
+    if (is_word(word, "--version")) {
         return Request::version;
     }
     return Request::none;
