@@ -13,12 +13,12 @@ enum class Request { none, help, version };
 // may be as long as the system allows, and every word of a run is looked at here.
 bool is_word(const char* word, std::string_view text)
 {
-    for (const char c : text) {
-        if (*word++ != c) {
-            return false;
-        }
+    // A shorter word differs from the text at its NUL, so it is never read past its end.
+    std::size_t i = 0;
+    while (i < text.size() && word[i] == text[i]) {
+        ++i;
     }
-    return *word == '\0';
+    return i == text.size() && word[i] == '\0';
 }
 
 Request request_of(const char* word)
