@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -105,6 +106,23 @@ TEST(Encode, KnownBytesInBothSets)
     EXPECT_EQ(encoded("子音 \\", Charset::euc_jp), "\xBB\xD2\xB2\xBB \\");
     // Usage line 2 in code page 932, as the DOS program stored it.
     EXPECT_EQ(encoded("By ぱらむ\n", Charset::cp932), "By \x82\xCF\x82\xE7\x82\xDE\n");
+}
+
+TEST(Usage, IsTheSixLinesInEveryCharset)
+{
+    Page page;
+    compose_usage(page);
+    const std::string_view usage = page.text();
+    EXPECT_TRUE(usage.starts_with("Vessarin Ver 1.00  By Osrel.Danvik\nFM-TOWNS T-OSv1.1L30 Version By ぱらむ\n"));
+    EXPECT_TRUE(usage.ends_with("\n　例）加藤　純平 ⇒ KATOH JUNPEI（長音に注意）\n"));
+    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 6);
+    const std::string cp932 = encoded(usage, Charset::cp932);
+    EXPECT_TRUE(cp932.starts_with("Vessarin Ver 1.00  By Osrel.Danvik\n"
+                                  "FM-TOWNS T-OSv1.1L30 Version By \x82\xCF\x82\xE7\x82\xDE\n"));
+    // Eight full-width spaces, then one ASCII space, indent the /t and /s lines.
+    EXPECT_NE(cp932.find("\n\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40 /tYYYY,MM,DD ("),
+              std::string::npos);
+    EXPECT_NE(encoded(usage, Charset::euc_jp), "<refused>");
 }
 
 TEST(Encode, AsciiPassesThroughUnchanged)
