@@ -34,6 +34,12 @@ output=$(cppcheck --enable=warning,style,performance,portability --std=c++20 --e
     --quiet -I src src/front/*.cpp src/front/posix/*.cpp src/readings/*.cpp 2>&1)
 verdict cppcheck $? "$output"
 
+# The Windows and web fronts are cross-built, so clang-tidy has no compile commands for
+# them here; cppcheck needs none.
+output=$(cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 --inline-suppr \
+    --quiet -I src -D_WIN32 src/front/windows/*.cpp src/front/web/*.cpp 2>&1)
+verdict "cppcheck of the Windows and web fronts" $? "$output"
+
 # The release binary must need the C library alone: libstdc++ would cost every run
 # more than the rest of the program. Nor may it carry a conversion library's calls.
 needed=$(readelf -d "$build/vessarin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
