@@ -9,6 +9,7 @@
 # (932, 20932, 65001 or 437, the console that console_host.exe makes), console (what
 # WriteConsoleW put on the screen), arguments (names in kana and kanji as UTF-16 words) or
 # explorer (the pause in a console of the program's own).
+# shellcheck disable=SC2317 # the checks are called through judge, out of shellcheck's sight
 suite=${1:?usage: cli_test.sh SUITE WINE64 VESSARIN.EXE CONSOLE_HOST.EXE NATIVE-VESSARIN}
 wine=${2:?}
 exe=${3:?}
@@ -105,52 +106,166 @@ show_difference() {
     return 0
 }
 
-# same NAME CODE-PAGE OUT ERR WORDS...: the Windows program writes what the Linux one does.
-same() {
-    local name=$1 code_page=$2 out=$3 err=$4
-    shift 4
-    run_native "$code_page" "$@"
-    run_windows "$code_page" "$out" "$err" "$@"
-    local ok=1
-    [ "$got" = "$want" ] || { fail "$name: exit status $got, expected $want"; ok=0; }
-    cmp -s "$work/out" "$work/want-out" || { fail "$name: standard output differs"; show_difference "$work/want-out" "$work/out"; ok=0; }
-    cmp -s "$work/err" "$work/want-err" || { fail "$name: standard error differs"; show_difference "$work/want-err" "$work/err"; ok=0; }
-    [ $ok = 1 ] && pass
+# judge NAME CHECK [ARGUMENT...]: runs a check, a function that runs the program, says what
+# differs and fails when anything does. Wine itself now and then spoils a run that the
+# program had no part in: once in some thousands of runs, under a CI machine's load, a run
+# ended with status 1 and wrote nothing, and the same words passed on every run after. So a
+# case whose first run does not match is run once more. The first run's difference is
+# printed all the same, so that a fault that comes and goes still shows in the log; one
+# that stays fails.
+judge() {
+    local name=$1
+    shift
+    if "$@" >"$work/why" 2>&1; then
+        pass
+        return
+    fi
+    echo "again: $name: the first run did not match:"
+    cat "$work/why"
+    if "$@" >"$work/why" 2>&1; then
+        pass
+    else
+        fail "$name"
+        cat "$work/why"
+    fi
 }
 
-# failed_write NAME CODE-PAGE OUT ERR WORDS...: status 2, nothing on standard output and one
+# writes_as_linux CODE-PAGE OUT ERR WORDS...: the Windows program writes what the Linux one
+# does.
+writes_as_linux() {
+    local code_page=$1 out=$2 err=$3
+    shift 3
+    run_native "$code_page" "$@"
+    run_windows "$code_page" "$out" "$err" "$@"
+    local ok=0
+    [ "$got" = "$want" ] || { echo "exit status $got, expected $want"; ok=1; }
+    cmp -s "$work/out" "$work/want-out" || { echo "standard output differs"; show_difference "$work/want-out" "$work/out"; ok=1; }
+    cmp -s "$work/err" "$work/want-err" || { echo "standard error differs"; show_difference "$work/want-err" "$work/err"; ok=1; }
+    return "$ok"
+}
+
+# same NAME CODE-PAGE OUT ERR WORDS...
+same() {
+    local name=$1
+    shift
+    judge "$name" writes_as_linux "$@"
+}
+
+# fails_to_write CODE-PAGE OUT ERR WORDS...: status 2, nothing on standard output and one
 # line on standard error: "vessarin: ", the system's message and LF (no CR). The message is
 # Windows' own, so only its form is compared.
-failed_write() {
-    local name=$1 code_page=$2 out=$3 err=$4
-    shift 4
+fails_to_write() {
+    local code_page=$1 out=$2 err=$3
+    shift 3
     run_windows "$code_page" "$out" "$err" "$@"
     local text
     text=$(cat "$work/err")
     if [ "$got" = 2 ] && [ ! -s "$work/out" ] && [[ $text == "vessarin: "?* ]] &&
         [ "$(wc -l <"$work/err")" = 1 ] && [ "$(tail -c 1 "$work/err" | od -An -tx1)" = " 0a" ] &&
         ! grep -q $'\r' "$work/err"; then
-        pass
-    else
-        fail "$name: status $got, standard error: $(od -An -c "$work/err" | head -n 3)"
-        [ -s "$work/host-err" ] && cat "$work/host-err"
+        return 0
     fi
+    echo "status $got, standard error: $(od -An -c "$work/err" | head -n 3)"
+    [ -s "$work/host-err" ] && cat "$work/host-err"
+    return 1
 }
 
-# shown NAME CODE-PAGE OUT ERR STATUS EXPECTED-FILE WORDS...: what the console shows after the
+# failed_write NAME CODE-PAGE OUT ERR WORDS...
+failed_write() {
+    local name=$1
+    shift
+    judge "$name" fails_to_write "$@"
+}
+
+# shows CODE-PAGE OUT ERR STATUS EXPECTED-FILE WORDS...: what the console shows after the
 # run, each line without its trailing blanks, and the status.
-shown() {
-    local name=$1 code_page=$2 out=$3 err=$4 status=$5 expected=$6
-    shift 6
+shows() {
+    local code_page=$1 out=$2 err=$3 status=$4 expected=$5
+    shift 5
     run_windows "$code_page" "$out" "$err" "$@"
     sed 's/ *$//' "$expected" >"$work/want-screen"
     if [ "$got" = "$status" ] && cmp -s "$work/screen" "$work/want-screen"; then
-        pass
-    else
-        fail "$name: status $got (expected $status), or the console shows other text"
-        diff "$work/want-screen" "$work/screen" | head -n 8
-        [ -s "$work/host-err" ] && cat "$work/host-err"
+        return 0
     fi
+    echo "status $got (expected $status), or the console shows other text"
+    diff "$work/want-screen" "$work/screen" | head -n 8
+    [ -s "$work/host-err" ] && cat "$work/host-err"
+    return 1
+}
+
+# shown NAME CODE-PAGE OUT ERR STATUS EXPECTED-FILE WORDS...
+shown() {
+    local name=$1
+    shift
+    judge "$name" shows "$@"
+}
+
+# usage_unwritten CODE-PAGE: a rejected word still gives status 1 with standard error closed.
+usage_unwritten() {
+    run_windows "$1" file closed /x
+    [ "$got" = 1 ] && [ ! -s "$work/out" ] && return 0
+    echo "status $got, standard output: $(head -c 80 "$work/out")"
+    return 1
+}
+
+# shows_usage_alone CODE-PAGE USAGE-FILE: with standard output in a file, the usage text is on
+# the console and nothing in the file.
+shows_usage_alone() {
+    shows "$1" file console 1 "$2" /x || return 1
+    [ -s "$work/out" ] && { echo "standard output is not empty"; return 1; }
+    return 0
+}
+
+# shows_failure CODE-PAGE: with standard output closed, the one failure line is on the
+# console.
+shows_failure() {
+    run_windows "$1" closed console /d3,20
+    [ "$got" = 2 ] && [[ $(cat "$work/screen") == "vessarin: "?* ]] && [ "$(wc -l <"$work/screen")" = 1 ] && return 0
+    echo "status $got, screen: $(cat "$work/screen")"
+    return 1
+}
+
+# reads_utf16_word CODE-PAGE WORD: the word, handed over as UTF-16 with /d3,20 after it,
+# gives what the Linux build gives for its UTF-8.
+reads_utf16_word() {
+    local code_page=$1 word=$2
+    printf '%s\n' "$word" "/d3,20" >"$work/words"
+    run_native "$code_page" "$word" /d3,20
+    run_windows "$code_page" file file "@$(windows_path "$work/words")"
+    [ "$got" = "$want" ] && cmp -s "$work/out" "$work/want-out" && cmp -s "$work/err" "$work/want-err" && return 0
+    echo "status $got (expected $want), or the output differs"
+    show_difference "$work/want-out" "$work/out"
+    show_difference "$work/want-err" "$work/err"
+    return 1
+}
+
+# waits_for_key out|err WORDS: in a console of its own, with the named stream on a pipe, the
+# program writes, asks for a key and ends when one is pressed.
+waits_for_key() {
+    local piped=$1 words=$2
+    run_native 65001 "$words"
+    cat "$work/want-out" "$work/want-err" >"$work/want-screen"
+    printf '%s' "$prompt" >>"$work/want-screen"
+    "$wine" "$host" alone "$piped" "$exe_path" "$words" >"$work/screen" 2>"$work/host-err"
+    got=$?
+    [ "$got" = "$want" ] && cmp -s "$work/screen" "$work/want-screen" && return 0
+    echo "status $got (expected $want), or no question for a key"
+    diff "$work/want-screen" "$work/screen" | head -n 8
+    cat "$work/host-err"
+    return 1
+}
+
+# ends_unseen WORDS: in a console of its own with both streams on a pipe, the program ends
+# by itself.
+ends_unseen() {
+    run_native 65001 "$1"
+    cat "$work/want-out" "$work/want-err" >"$work/want-both"
+    "$wine" "$host" alone both "$exe_path" "$1" >"$work/both" 2>"$work/host-err"
+    got=$?
+    [ "$got" = "$want" ] && cmp -s "$work/both" "$work/want-both" && return 0
+    echo "status $got (expected $want)"
+    cat "$work/host-err"
+    return 1
 }
 
 # The table of command lines: readings, the usage text, the help words and rejected words.
@@ -201,8 +316,7 @@ none | no-console | 932 | 20932 | 65001 | 437)
     failed_write "closed output, $code_page" "$code_page" closed file /d3,20
     [ "$code_page" != none ] && failed_write "pipe nobody reads, $code_page" "$code_page" broken file /d3,20
     # The usage text still gives status 1 when standard error cannot take it.
-    run_windows "$code_page" file closed /x
-    if [ "$got" = 1 ] && [ ! -s "$work/out" ]; then pass; else fail "closed standard error, $code_page: status $got"; fi
+    judge "closed standard error, $code_page" usage_unwritten "$code_page"
     if [ "$code_page" = none ] || [ "$code_page" = 932 ]; then
         long_lines "$code_page"
     fi
@@ -220,15 +334,9 @@ console)
         run_native 65001
         cp "$work/want-err" "$work/usage"
         shown "usage on the console, $code_page" $code_page console console 1 "$work/usage"
-        shown "usage on the console, the output in a file, $code_page" $code_page file console 1 "$work/usage" /x
-        [ -s "$work/out" ] && fail "usage on the console, $code_page: standard output is not empty"
+        judge "usage on the console, the output in a file, $code_page" shows_usage_alone $code_page "$work/usage"
         # The failure line goes to the console as well.
-        run_windows $code_page closed console /d3,20
-        if [ "$got" = 2 ] && [[ $(cat "$work/screen") == "vessarin: "?* ]] && [ "$(wc -l <"$work/screen")" = 1 ]; then
-            pass
-        else
-            fail "closed output, the message on the console, $code_page: status $got, screen: $(cat "$work/screen")"
-        fi
+        judge "closed output, the message on the console, $code_page" shows_failure $code_page
     done
     ;;
 arguments)
@@ -255,15 +363,7 @@ arguments)
     )
     for code_page in 932 65001; do
         for word in "${names[@]}"; do
-            printf '%s\n' "$word" "/d3,20" >"$work/words"
-            run_native "$code_page" "$word" /d3,20
-            run_windows "$code_page" file file "@$(windows_path "$work/words")"
-            if [ "$got" = "$want" ] && cmp -s "$work/out" "$work/want-out" && cmp -s "$work/err" "$work/want-err"; then
-                pass
-            else
-                fail "[$word] as a UTF-16 word, $code_page: status $got (expected $want), or the output differs"
-                show_difference "$work/want-out" "$work/out"
-            fi
+            judge "[$word] as a UTF-16 word, $code_page" reads_utf16_word "$code_page" "$word"
         done
     done
     # Without a console wine hands the program the words of its own UTF-8 command line.
@@ -279,32 +379,12 @@ explorer)
     for run in "out /d3,20" "err /x"; do
         piped=${run%% *}
         words=${run#* }
-        run_native 65001 "$words"
-        cat "$work/want-out" "$work/want-err" >"$work/want-screen"
-        printf '%s' "$prompt" >>"$work/want-screen"
-        "$wine" "$host" alone "$piped" "$exe_path" "$words" >"$work/screen" 2>"$work/host-err"
-        got=$?
-        if [ "$got" = "$want" ] && cmp -s "$work/screen" "$work/want-screen"; then
-            pass
-        else
-            fail "[$words] in a console of its own, standard $piped on a pipe: status $got (expected $want), or no question for a key"
-            diff "$work/want-screen" "$work/screen" | head -n 8
-            cat "$work/host-err"
-        fi
+        judge "[$words] in a console of its own, standard $piped on a pipe" waits_for_key "$piped" "$words"
     done
     # With both streams read through pipes by a parent, nobody may ever see the console:
     # the program must end by itself.
     for words in "/d3,20" "/x"; do
-        run_native 65001 "$words"
-        cat "$work/want-out" "$work/want-err" >"$work/want-both"
-        "$wine" "$host" alone both "$exe_path" "$words" >"$work/both" 2>"$work/host-err"
-        got=$?
-        if [ "$got" = "$want" ] && cmp -s "$work/both" "$work/want-both"; then
-            pass
-        else
-            fail "[$words] in a console of its own, both streams on a pipe: status $got (expected $want)"
-            cat "$work/host-err"
-        fi
+        judge "[$words] in a console of its own, both streams on a pipe" ends_unseen "$words"
     done
     # Sharing the console, as under cmd.exe or PowerShell, it never waits: the run ends by
     # itself, and nothing but the reading is on the screen.
