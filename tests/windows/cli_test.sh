@@ -144,12 +144,6 @@ writes_as_linux() {
     return "$ok"
 }
 
-# same NAME CODE-PAGE OUT ERR WORDS...
-same() {
-    local name=$1
-    shift
-    judge "$name" writes_as_linux "$@"
-}
 
 # fails_to_write CODE-PAGE OUT ERR WORDS...: status 2, nothing on standard output and one
 # line on standard error: "vessarin: ", the system's message and LF (no CR). The message is
@@ -170,12 +164,6 @@ fails_to_write() {
     return 1
 }
 
-# failed_write NAME CODE-PAGE OUT ERR WORDS...
-failed_write() {
-    local name=$1
-    shift
-    judge "$name" fails_to_write "$@"
-}
 
 # shows CODE-PAGE OUT ERR STATUS EXPECTED-FILE WORDS...: what the console shows after the
 # run, each line without its trailing blanks, and the status.
@@ -193,12 +181,6 @@ shows() {
     return 1
 }
 
-# shown NAME CODE-PAGE OUT ERR STATUS EXPECTED-FILE WORDS...
-shown() {
-    local name=$1
-    shift
-    judge "$name" shows "$@"
-}
 
 # usage_unwritten CODE-PAGE: a rejected word still gives status 1 with standard error closed.
 usage_unwritten() {
@@ -294,10 +276,10 @@ long_lines() {
     for ((i = 0; i < 4600; i++)); do
         many+=("/d3,20")
     done
-    same "4602 words, $code_page" "$code_page" file file /t1990,5,3 "${many[@]}" /sKATOH,JUNPEI
+    judge "4602 words, $code_page" writes_as_linux "$code_page" file file /t1990,5,3 "${many[@]}" /sKATOH,JUNPEI
     local nines
     nines=$(head -c 32000 /dev/zero | tr '\0' 9)
-    same "a word of 32,011 characters, $code_page" "$code_page" file file "/t1990,5,3,$nines" /sKATOH,JUNPEI
+    judge "a word of 32,011 characters, $code_page" writes_as_linux "$code_page" file file "/t1990,5,3,$nines" /sKATOH,JUNPEI
 }
 
 case $suite in
@@ -306,15 +288,15 @@ none | no-console | 932 | 20932 | 65001 | 437)
     [ "$code_page" = no-console ] && code_page=none
     for words in "${table[@]}"; do
         # shellcheck disable=SC2086 # the words are split on purpose
-        same "[$words] to files, $code_page" "$code_page" file file $words
+        judge "[$words] to files, $code_page" writes_as_linux "$code_page" file file $words
     done
     for words in "/d3,20 /sKATOH,JUNPEI /t1990,5,3" "" "--help"; do
         # shellcheck disable=SC2086 # the words are split on purpose
-        same "[$words] to pipes, $code_page" "$code_page" pipe "$([ "$code_page" = none ] && echo file || echo pipe)" $words
+        judge "[$words] to pipes, $code_page" writes_as_linux "$code_page" pipe "$([ "$code_page" = none ] && echo file || echo pipe)" $words
     done
-    failed_write "full disk, $code_page" "$code_page" full file /d3,20
-    failed_write "closed output, $code_page" "$code_page" closed file /d3,20
-    [ "$code_page" != none ] && failed_write "pipe nobody reads, $code_page" "$code_page" broken file /d3,20
+    judge "full disk, $code_page" fails_to_write "$code_page" full file /d3,20
+    judge "closed output, $code_page" fails_to_write "$code_page" closed file /d3,20
+    [ "$code_page" != none ] && judge "pipe nobody reads, $code_page" fails_to_write "$code_page" broken file /d3,20
     # The usage text still gives status 1 when standard error cannot take it.
     judge "closed standard error, $code_page" usage_unwritten "$code_page"
     if [ "$code_page" = none ] || [ "$code_page" = 932 ]; then
@@ -327,13 +309,13 @@ console)
     for code_page in 932 437; do
         run_native 65001 /d3,20 /sKATOH,JUNPEI /t1990,5,3
         cp "$work/want-out" "$work/readings"
-        shown "readings on the console, $code_page" $code_page console console 0 "$work/readings" /d3,20 /sKATOH,JUNPEI /t1990,5,3
+        judge "readings on the console, $code_page" shows $code_page console console 0 "$work/readings" /d3,20 /sKATOH,JUNPEI /t1990,5,3
         run_native 65001 /sAEIOU,EOU
         cp "$work/want-out" "$work/backslash"
-        shown "a backslash on the console, $code_page" $code_page console console 0 "$work/backslash" /sAEIOU,EOU
+        judge "a backslash on the console, $code_page" shows $code_page console console 0 "$work/backslash" /sAEIOU,EOU
         run_native 65001
         cp "$work/want-err" "$work/usage"
-        shown "usage on the console, $code_page" $code_page console console 1 "$work/usage"
+        judge "usage on the console, $code_page" shows $code_page console console 1 "$work/usage"
         judge "usage on the console, the output in a file, $code_page" shows_usage_alone $code_page "$work/usage"
         # The failure line goes to the console as well.
         judge "closed output, the message on the console, $code_page" shows_failure $code_page
@@ -369,7 +351,7 @@ arguments)
     # Without a console wine hands the program the words of its own UTF-8 command line.
     wine_locale=C.UTF-8
     for word in "${names[@]}"; do
-        same "[$word] from wine's command line" none file file "$word" /d3,20
+        judge "[$word] from wine's command line" writes_as_linux none file file "$word" /d3,20
     done
     ;;
 explorer)
@@ -390,7 +372,7 @@ explorer)
     # itself, and nothing but the reading is on the screen.
     run_native 65001 /d3,20
     cp "$work/want-out" "$work/day"
-    shown "a shared console does not wait" 65001 console console 0 "$work/day" /d3,20
+    judge "a shared console does not wait" shows 65001 console console 0 "$work/day" /d3,20
     ;;
 *)
     echo "cli_test.sh: unknown suite $suite"
