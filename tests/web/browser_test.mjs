@@ -7,7 +7,7 @@ import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { ASK_FOR_ONE, REFUSALS, REJECTED, commandLine, queryOf } from '../../src/front/web/page/form.js';
+import { ASK_FOR_ONE, NO_COMMAND_LINE, REFUSALS, REJECTED, commandLine, queryOf } from '../../src/front/web/page/form.js';
 import { check, differ, finish, native, pagePath, root } from './support.mjs';
 
 const { chromium } = createRequire(join(root, 'package.json'))('playwright-core');
@@ -48,7 +48,9 @@ function seen() {
       reading: byId('reading').textContent,
       readingShown: !byId('reading').hidden,
       status: shown('status'),
-      command: shown('command-line') === null ? null : byId('command').textContent,
+      // As it is seen and copied: innerText, which keeps only the spaces that are shown.
+      command: shown('command-line') === null ? null : byId('command').innerText,
+      withheld: shown('command-withheld'),
       refusals: Object.fromEntries(['t', 's', 'd'].map((l) => [l, shown(`refusal-${l}`)])),
       invalid: fields.filter((id) => byId(id).getAttribute('aria-invalid') === 'true'),
       search: location.search,
@@ -90,6 +92,9 @@ async function expectReading(words, refused = []) {
   if (got.command !== commandLine(words)) {
     return `command line ${JSON.stringify(got.command)}`;
   }
+  if (got.withheld !== (commandLine(words) === null ? NO_COMMAND_LINE : null)) {
+    return `the note on the command line says ${JSON.stringify(got.withheld)}`;
+  }
   return '';
 }
 
@@ -124,6 +129,7 @@ const FORM_CASES = [
   ['given name without a vowel', name('KATOH', 'RHYTHM'), ['/sKATOH,RHYTHM']],
   ['name without a consonant', name('AEIOU', 'EOU'), ['/sAEIOU,EOU']],
   ['name split by a space in one field', name('katoh junpei', ''), ['/skatoh junpei,']],
+  ['two spaces in one field', name('KATOH  JUNPEI', ''), ['/sKATOH  JUNPEI,']],
   ['surname alone', name('KATOH', ''), ['/sKATOH,']],
   ['spaces around the fields', { ...birth(' 1990 ', '5 ', ' 3'), ...day('　3', '20　') }, ['/t1990,5,3', '/d3,20']],
   ['year 0 and target day 0', { ...birth('0', '1', '1'), ...day('31', '0') }, ['/t0,1,1', '/d31,0']],
@@ -159,7 +165,7 @@ await check('form: every group empty', async () => {
   }
   await page.click('button[type="submit"]');
   const got = await seen();
-  if (got.status !== ASK_FOR_ONE || got.readingShown || got.reading !== '' || got.command !== null) {
+  if (got.status !== ASK_FOR_ONE || got.readingShown || got.reading !== '' || got.command !== null || got.withheld !== null) {
     return `shown: ${JSON.stringify(got)}`;
   }
   return got.search === '' ? '' : `address ${got.search}`;
@@ -181,6 +187,9 @@ const LINK_CASES = [
   ['a rejected day', '?d=32,1', ['/d32,1'], ['d'], '?d=32,1'],
   ['an empty birth date', '?t=', ['/t'], ['t'], '?t='],
   ['a NUL ends the word', '?s=KATOH%00JUNPEI', ['/sKATOH'], [], '?s=KATOH'],
+  // ^U would erase the pasted "vessarin '/sKATOH" and run touch: no command line is shown.
+  ['a control character withholds the command line', '?s=KATOH%15touch%20pwned%20%23', ['/sKATOH\u0015touch pwned #'], [],
+    '?s=KATOH%15touch%20pwned%20%23'],
   ['other parameters are left out', '?x=1&d=3,20', ['/d3,20'], [], '?d=3,20'],
 ];
 for (const [title, query, words, refused, address, fields = {}] of LINK_CASES) {
@@ -223,6 +232,7 @@ const KANA_CASES = [
   ['iteration mark and a small i', 'さゝき', 'ティナ', 'SASAKI', 'TINA'],
   ['doubled k and tch', 'ほっかいどう', 'まっちゃ', 'HOKKAIDOH', 'MATCHA'],
   ['small vowels after a consonant', 'ファン', 'ヴィッティ', 'FAN', 'VITTI'],
+  ['the old kana ゐ and ゑ', 'ゐだ', 'すゑ', 'IDA', 'SUE'],
   ['spaces around the kana', '　かとう ', ' じゅんぺい', 'KATOH', 'JUNPEI'],
 ];
 for (const [title, surnameKana, givenKana, surname, given] of KANA_CASES) {

@@ -130,12 +130,13 @@ const HOSTILE = [
   "/s'; rm -rf ~; '",
   '/s$(touch pwned)`id`',
   '/s*?[a]{b,c}~#!',
-  '/s\\"\n;|&<>',
+  '/s\\";|&<>',
   "/s''",
   '/d3,20 ; echo',
   '/s',
   '/s加藤',
-  '/s\u0007\u001b[31m',
+  '/sKATOH  JUNPEI\u00a0\u200b',
+  '/s👩\u200d💻',
 ];
 await check('shell quoting gives sh the same words', () => {
   const line = commandLine(HOSTILE);
@@ -143,6 +144,15 @@ await check('shell quoting gives sh the same words', () => {
   const run = spawnSync('sh', ['-c', script], { encoding: 'utf8' });
   const got = run.stdout.split('\0').slice(0, -1);
   return got.length === HOSTILE.length && got.every((w, i) => w === HOSTILE[i]) ? '' : `sh read ${JSON.stringify(got)}`;
+});
+
+// A terminal or line editor acts on these before the shell reads the pasted line (^U
+// erases the command typed so far, so that `vessarin '/sKATOH^Utouch pwned #'` runs
+// touch), or shows the line in another order: no command line is shown for such a word.
+const UNQUOTABLE = ['\u0015touch pwned #', '\t', '\n', '\r', '\u0007\u001b[31m', '\u007f', '\u0085', '\u009b', '\u202e', '\u2066', '\u2028'];
+await check('no command line for a word that holds a control character', () => {
+  const shown = UNQUOTABLE.filter((text) => commandLine(['/t1990,5,3', `/sKATOH${text}`]) !== null);
+  return shown.length === 0 ? '' : `a command line is shown for ${JSON.stringify(shown)}`;
 });
 
 finish('web-module');

@@ -81,7 +81,19 @@ export function shellWord(word) {
   return `'${word.replace(/'/g, "'\\''")}'`;
 }
 
+// Characters that act before any shell reads a pasted line, where quotes cannot help: the
+// C0 and C1 controls and DEL, which a terminal or line editor obeys (^U erases what came
+// before it, a tab completes, a newline runs the line), the bidirectional controls, which
+// show the line's characters in another order than they are pasted, and the line and
+// paragraph separators.
+const UNQUOTABLE = /[\p{Cc}\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069\u2028\u2029]/u;
+
+// The command line that gives a shell the words, or null when a word holds a character that
+// no quoting keeps from changing what a pasted line does.
 export function commandLine(words) {
+  if (words.some((word) => UNQUOTABLE.test(word))) {
+    return null;
+  }
   return ['vessarin', ...words].map(shellWord).join(' ');
 }
 
@@ -92,4 +104,5 @@ export const REFUSALS = {
   d: '誕生日は 1〜31、占う日は 0〜32767 の数字で入れてください。',
 };
 export const ASK_FOR_ONE = '生年月日、姓名、占う日のどれかを入れてください。';
+export const NO_COMMAND_LINE = '入力に制御文字などが含まれるため、同じ読みになるコマンドラインは示せません。';
 export const REJECTED = '受け付けられない入力があります。印の付いた欄を直してください。';

@@ -4,7 +4,8 @@
 import { toRomaji } from 'wanakana';
 
 // Kana that WanaKana reads one by one (ふぁ as "fua") but Hepburn reads together, and を,
-// which Hepburn writes as o. Each pair also comes after っ, which doubles its consonant.
+// ゐ and ゑ, which Hepburn writes as o, i and e. Each pair also comes after っ, which
+// doubles its consonant.
 const PAIRS = {
   ふぁ: 'fa', ふぃ: 'fi', ふぇ: 'fe', ふぉ: 'fo',
   てぃ: 'ti', でぃ: 'di', とぅ: 'tu', どぅ: 'du',
@@ -13,7 +14,7 @@ const PAIRS = {
   つぁ: 'tsa', つぃ: 'tsi', つぇ: 'tse', つぉ: 'tso',
   くぁ: 'kwa', ぐぁ: 'gwa',
 };
-const MAPPING = { を: 'o' };
+const MAPPING = { を: 'o', ゐ: 'i', ゑ: 'e' };
 for (const [kana, romaji] of Object.entries(PAIRS)) {
   MAPPING[kana] = romaji;
   MAPPING[`っ${kana}`] = romaji[0] + romaji;

@@ -4,6 +4,7 @@ import { loadCore } from './core.js';
 import {
   ASK_FOR_ONE,
   GROUPS,
+  NO_COMMAND_LINE,
   REFUSALS,
   REJECTED,
   commandLine,
@@ -58,8 +59,12 @@ function show(message, page, words) {
   status.hidden = message === '';
   reading.textContent = page;
   reading.hidden = page === '';
-  command.textContent = words.length === 0 ? '' : commandLine(words);
-  byId('command-line').hidden = words.length === 0;
+  const line = words.length === 0 ? '' : commandLine(words);
+  command.textContent = line ?? '';
+  byId('command-line').hidden = words.length === 0 || line === null;
+  const withheld = byId('command-withheld');
+  withheld.textContent = line === null ? NO_COMMAND_LINE : '';
+  withheld.hidden = line !== null;
 }
 
 // Reads the groups' texts (null for a group not asked for), shows the result and makes the
