@@ -18,8 +18,8 @@ struct DayPair {
     std::int16_t target_day = 0;
 };
 
-// Part 0 holds the surname; part 1 holds in slot 0 the separator that ended the surname and
-// the given-name letters from slot 1 on, so the given name has at most 49 letters.
+// Row SURNAME holds the surname; row GIVEN holds in slot 0 the separator that ended the
+// surname and the given-name letters from slot 1 on, so the given name has at most 49 letters.
 struct NameBuffer {
     static constexpr std::int16_t SLOTS = 50;
     static constexpr std::int16_t SURNAME = 0;

@@ -82,8 +82,9 @@ struct NameSums {
     std::int16_t first_consonant = NO_CONSONANT;
 };
 
-// Writes the value of every letter of one part, one digit each, and adds them up. Part 1
-// starts at slot 1, since its slot 0 holds the separator that ended the surname.
+// Writes the value of every letter of one part of the name, one digit each, and adds them
+// up. The given name starts at slot 1, since its slot 0 holds the separator that ended the
+// surname.
 std::int16_t add_part(const NameBuffer& name, std::int16_t part, NameSums& sums, Page& page)
 {
     std::int16_t sum = 0;
