@@ -13,7 +13,7 @@ find_program(CMAKE_RANLIB NAMES llvm-ranlib-14 llvm-ranlib REQUIRED)
 
 # CMake 3.25 knows no WASI platform; the web front brings a small one that names the
 # module's suffix, which the generic platform would leave empty.
-list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/../src/front/web/cmake)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/../src/platform/web/cmake)
 
 # Libraries and headers of the build machine must never be found for the target.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -1,5 +1,5 @@
 // Choosing the terminal's character set from the locale.
-#include "front/posix/console.hpp"
+#include "platform/terminal/console.hpp"
 
 #include <gtest/gtest.h>
 

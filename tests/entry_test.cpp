@@ -1,6 +1,6 @@
 // The entry: what a run comes to for its words, the terminal's writes, and the largest
 // page the program can compose.
-#include "front/posix/run.hpp"
+#include "platform/terminal/run.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>

@@ -21,7 +21,7 @@ verdict() {
     fi
 }
 
-sources=(src/front/*.cpp src/front/posix/*.cpp src/readings/*.cpp)
+sources=(src/front/*.cpp src/platform/terminal/*.cpp src/readings/*.cpp)
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 clang-tidy -p "$build" --quiet "${sources[@]}" >"$report" 2>&1
@@ -31,13 +31,13 @@ output=$(grep -v -e '^[0-9]* warnings\{0,1\} generated\.$' -e '^Suppressed [0-9]
 verdict clang-tidy "$status" "$output"
 
 output=$(cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 --inline-suppr \
-    --quiet -I src src/front/*.cpp src/front/posix/*.cpp src/readings/*.cpp 2>&1)
+    --quiet -I src src/front/*.cpp src/platform/terminal/*.cpp src/readings/*.cpp 2>&1)
 verdict cppcheck $? "$output"
 
 # The Windows and web fronts are cross-built, so clang-tidy has no compile commands for
 # them here; cppcheck needs none.
 output=$(cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 --inline-suppr \
-    --quiet -I src -D_WIN32 src/front/windows/*.cpp src/front/web/*.cpp 2>&1)
+    --quiet -I src -D_WIN32 src/platform/windows/*.cpp src/platform/web/*.cpp 2>&1)
 verdict "cppcheck of the Windows and web fronts" $? "$output"
 
 # The release binary must need the C library alone: libstdc++ would cost every run

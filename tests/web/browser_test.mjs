@@ -7,7 +7,7 @@ import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { ASK_FOR_ONE, NO_COMMAND_LINE, REFUSALS, REJECTED, commandLine, queryOf } from '../../src/front/web/page/form.js';
+import { ASK_FOR_ONE, NO_COMMAND_LINE, REFUSALS, REJECTED, commandLine, queryOf } from '../../src/platform/web/page/form.js';
 import { check, differ, finish, native, pagePath, root } from './support.mjs';
 
 const { chromium } = createRequire(join(root, 'package.json'))('playwright-core');

@@ -4,8 +4,8 @@
 import { spawnSync } from 'node:child_process';
 import { statSync } from 'node:fs';
 
-import { loadCore } from '../../src/front/web/page/core.js';
-import { commandLine } from '../../src/front/web/page/form.js';
+import { loadCore } from '../../src/platform/web/page/core.js';
+import { commandLine } from '../../src/platform/web/page/form.js';
 import { check, differ, finish, moduleBytes, native, pagePath } from './support.mjs';
 
 const core = loadCore(moduleBytes());

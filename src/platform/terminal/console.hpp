@@ -1,7 +1,7 @@
 // Finds the terminal's character set from the locale, and writes bytes to a file descriptor.
 #pragma once
 
-#include "../charset.hpp"
+#include "front/charset.hpp"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // write(2) per page, and the exit status.
 #pragma once
 
-#include "../charset.hpp"
+#include "front/charset.hpp"
 
 namespace vessarin {
 

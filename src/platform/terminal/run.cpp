@@ -2,7 +2,7 @@
 // and a line naming the cause when it cannot be written.
 #include "run.hpp"
 
-#include "../entry.hpp"
+#include "front/entry.hpp"
 #include "console.hpp"
 
 #include <cerrno>

@@ -3,8 +3,8 @@
 // Explorer.
 #pragma once
 
-#include "../charset.hpp"
-#include "../../readings/page.hpp"
+#include "front/charset.hpp"
+#include "readings/page.hpp"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

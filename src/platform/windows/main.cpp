@@ -1,6 +1,6 @@
 // vessarin for the Windows console: the words from the UTF-16 command line as UTF-8, the
 // page written to the console or in its code page, and a pause when started from Explorer.
-#include "../entry.hpp"
+#include "front/entry.hpp"
 #include "console.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The web page's way into the core: JavaScript writes the argument words, each ending in a
 // NUL byte, into the input buffer, calls vessarin_compose, and reads the page it left behind.
 // The module needs nothing from its host, so the page instantiates it with no imports.
-#include "../entry.hpp"
+#include "front/entry.hpp"
 
 #include <array>
 #include <cstddef>
