@@ -1,0 +1,89 @@
+// The packed tarball itself: its files, its size and its manifest; what publint and
+// arethetypeswrong (esm-only profile) find in it; and a TypeScript consumer type-checked
+// under tsc --strict against the package installed offline into an empty project.
+import { spawnSync } from 'node:child_process';
+import { copyFileSync, statSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+import { check, finish, installPackage, root, tarball } from './support.mjs';
+
+const tool = (path) => join(root, 'node_modules', path);
+function runTool(args, options = {}) {
+  return spawnSync('node', args, { encoding: 'utf8', maxBuffer: 1 << 26, ...options });
+}
+
+// The module, its types, the bin, the README and the licence, and the manifest npm adds.
+const FILES = ['LICENSE', 'README.md', 'bin/vessarin.js', 'package.json', 'vessarin.d.ts', 'vessarin.js'];
+// The module is about 18 KB, 25 KB as base64, and gzip takes back most of what base64 adds.
+const MOST_BYTES = 24 * 1024;
+
+await check('the tarball holds the module, its types, the bin, README and licence, nothing else', () => {
+  const listing = spawnSync('tar', ['-tzf', tarball], { encoding: 'utf8' });
+  const files = listing.stdout.split('\n').filter((line) => line !== '').sort();
+  const want = FILES.map((file) => `package/${file}`);
+  return listing.status === 0 && files.join(' ') === want.join(' ') ? '' : `it holds ${files.join(' ')}`;
+});
+
+await check(`the tarball is at most ${MOST_BYTES} bytes`, () => {
+  const size = statSync(tarball).size;
+  return size <= MOST_BYTES ? '' : `${size} bytes`;
+});
+
+await check('the manifest names vessarin 1.0.0, an ES module with no dependencies and its bin', () => {
+  const manifest = JSON.parse(spawnSync('tar', ['-xzOf', tarball, 'package/package.json'], { encoding: 'utf8' }).stdout);
+  const problems = [];
+  if (manifest.name !== 'vessarin' || manifest.version !== '1.0.0') {
+    problems.push(`${manifest.name}@${manifest.version}`);
+  }
+  if (manifest.type !== 'module' || manifest.license !== 'MIT' || manifest.bin?.vessarin !== 'bin/vessarin.js') {
+    problems.push('type, licence or bin');
+  }
+  for (const field of ['dependencies', 'peerDependencies', 'optionalDependencies', 'bundleDependencies', 'scripts']) {
+    if (field in manifest) {
+      problems.push(field);
+    }
+  }
+  return problems.join(', ');
+});
+
+await check('the module imports nothing, from JavaScript or from WebAssembly', () => {
+  const source = spawnSync('tar', ['-xzOf', tarball, 'package/vessarin.js'], { encoding: 'utf8', maxBuffer: 1 << 26 }).stdout;
+  const imports = source.match(/^\s*import\b.*$|\brequire\(|\bimport\(/gm) ?? [];
+  const base64 = /var MODULE = "([A-Za-z0-9+/=]*)"/.exec(source);
+  if (!base64) {
+    return 'no inlined module';
+  }
+  const moduleImports = WebAssembly.Module.imports(new WebAssembly.Module(Buffer.from(base64[1], 'base64')));
+  return imports.length === 0 && moduleImports.length === 0 ? '' : `${imports.join(' ')} ${JSON.stringify(moduleImports)}`;
+});
+
+await check('publint finds nothing, suggestions included', () => {
+  const lint = runTool([tool('publint/src/cli.js'), 'run', tarball, '--level', 'suggestion', '--strict']);
+  const said = lint.stdout.split('\n').filter((line) => !/^(Running publint|Unpacking tarball|Linting|All good!)/.test(line) && line.trim() !== '');
+  return lint.status === 0 && said.length === 0 && lint.stdout.includes('All good!') ? '' : `${lint.stdout}${lint.stderr}`;
+});
+
+// The esm-only profile leaves out the resolutions of CommonJS consumers, who cannot require
+// an ES module; in every other resolution there must be no problem at all.
+await check('arethetypeswrong --profile esm-only finds nothing', () => {
+  const args = [tool('@arethetypeswrong/cli/dist/index.js'), '--profile', 'esm-only', '--no-definitely-typed'];
+  const table = runTool([...args, tarball]);
+  const report = JSON.parse(runTool([...args, '--format', 'json', tarball]).stdout);
+  const left = Object.values(report.problems ?? {}).flat().filter((p) => !['node10', 'node16-cjs'].includes(p.resolutionKind));
+  return table.status === 0 && left.length === 0 ? '' : `${table.stdout}${JSON.stringify(left)}`;
+});
+
+// Each of the consumer's mistakes carries @ts-expect-error, which is itself an error when
+// the line below it type-checks: declarations that are too loose fail here too.
+await check('a TypeScript consumer type-checks under tsc --strict, and its mistakes do not', () => {
+  const project = installPackage();
+  copyFileSync(join(root, 'tests', 'npm', 'consumer.ts'), join(project, 'consumer.ts'));
+  writeFileSync(join(project, 'tsconfig.json'), JSON.stringify({
+    compilerOptions: { module: 'nodenext', target: 'es2022', lib: ['es2022', 'dom'], types: [], noEmit: true },
+    files: ['consumer.ts'],
+  }));
+  const tsc = runTool([tool('typescript/bin/tsc'), '--strict', '-p', join(project, 'tsconfig.json')]);
+  return tsc.status === 0 ? '' : `tsc: ${tsc.stdout}${tsc.stderr}`;
+});
+
+finish('npm-package');
