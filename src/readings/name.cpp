@@ -115,7 +115,7 @@ char first_of_class(const NamePart& part, std::int16_t letter_class)
 ListText desire(std::int16_t number)
 {
     const auto row = static_cast<std::size_t>(numerology::master_index(number));
-    return {DESIRE_TEXT[row], {DESIRE_ITEMS[row].items.data(), DESIRE_ITEMS[row].count}};
+    return {DESIRE_TEXT[row], &DESIRE_ITEMS[row]};
 }
 
 std::string_view letter_text(char letter, std::int16_t none)
