@@ -107,7 +107,7 @@ std::int16_t read_part(const NameBuffer& name, std::int16_t part, NamePart& out,
 char first_of_class(const NamePart& part, std::int16_t letter_class)
 {
     const std::string_view letters = part.text();
-    const auto found = std::find_if(letters.begin(), letters.end(), [letter_class](char letter) {
+    const auto* const found = std::find_if(letters.begin(), letters.end(), [letter_class](char letter) {
         return numerology::LETTER_CLASS[letter - 'A'] == letter_class;
     });
     return found == letters.end() ? '\0' : *found;
