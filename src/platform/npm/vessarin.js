@@ -1,6 +1,8 @@
 // The readings of vessarin in JavaScript: the core compiled to WebAssembly, given the words
 // of a command line, composes exactly what the terminal program prints for them in UTF-8.
 //
+// read gives the same run's record, the object of `vessarin --json`.
+//
 // The module's bytes come from ./module.js, which exists only in a build: build.mjs inlines
 // them there as base64, and its modulePlugin does the same for any esbuild build that
 // bundles this file from the source tree. The module imports nothing, so it runs unchanged
@@ -90,4 +92,61 @@ export function run(words) {
     return failure('No buffer space available');
   }
   return { status, stream: core().vessarin_page_stream() === 1 ? 'error' : 'output', text: pageText() };
+}
+
+// The refused field as the module counts it, by its name in the record.
+const FIELDS = [null, 'year', 'month', 'day', 'birth_day', 'target_day', 'surname', 'given_name'];
+
+// The error of read for words that give no record: the usage text, as the terminal program
+// prints it for them, with the refused word's index (-1 when no word is to blame) and field.
+function refusal(index, field) {
+  const error = new RangeError(run([]).text);
+  error.index = index;
+  error.field = field;
+  return error;
+}
+
+// The length of the longest beginning of the words that fits the input with --json after it.
+function wordsThatFit(words) {
+  let fits = 0;
+  let fitsNot = words.length;
+  while (fits + 1 < fitsNot) {
+    const middle = Math.floor((fits + fitsNot) / 2);
+    const length = putWords([...words.slice(0, middle), '--json']);
+    if (length >= 0 && core().vessarin_compose(length) >= 0) {
+      fits = middle;
+    } else {
+      fitsNot = middle;
+    }
+  }
+  return fits;
+}
+
+// Reads the words as `vessarin --json WORDS` does and returns its record. Words that give no
+// record throw the RangeError of refusal: a rejected command line, with the refused word and
+// field of the record; a help word, which asks for no reading (the first one is named); and
+// words beyond the input's capacity, where the first word that does not fit is named.
+export function read(words) {
+  checkWords(words, 'read');
+  const length = putWords([...words, '--json']);
+  const status = length < 0 ? -1 : core().vessarin_compose(length);
+  if (status < 0) {
+    throw refusal(wordsThatFit(words), null);
+  }
+  if (status === 1) {
+    throw refusal(core().vessarin_refused_word(), FIELDS[core().vessarin_refused_field()] ?? null);
+  }
+  if (status === 2) {
+    throw new Error('vessarin: No buffer space available');
+  }
+  const text = pageText();
+  if (!text.startsWith('{')) {
+    // A help word decided the run. Alone with --json, each word shows whether it is one.
+    const index = words.findIndex((word) => {
+      const alone = run([word, '--json']);
+      return alone.status === 0 && alone.stream === 'output' && alone.text === text;
+    });
+    throw refusal(index, null);
+  }
+  return JSON.parse(text);
 }
