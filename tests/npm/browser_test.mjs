@@ -29,6 +29,7 @@ await esbuild.build({
 writeFileSync(join(project, 'consumer.html'), `<!doctype html>
 <html lang="ja"><head><meta charset="utf-8"><title>vessarin consumer</title></head>
 <body><pre id="text"></pre><p><output id="status"></output> <output id="stream"></output> <output id="version"></output></p>
+<pre id="record"></pre>
 <script src="consumer.js"></script></body></html>
 `);
 
@@ -49,20 +50,21 @@ page.on('console', (message) => {
   }
 });
 
-const shown = () => page.evaluate(() => Object.fromEntries(['text', 'status', 'stream', 'version']
+const shown = () => page.evaluate(() => Object.fromEntries(['text', 'status', 'stream', 'version', 'record']
   .map((id) => [id, document.getElementById(id).textContent])));
 
+// The words, and what read refuses for those that give no record.
 const CASES = [
-  ['/t1990,5,3', '/sKATOH,JUNPEI', '/d3,20'],
-  ['/sKATOH,RHYTHM'],
-  ['/s加藤,純平', '/d31,0'],
-  ['/t1990,13,3'],
-  ['--help'],
-  ['--version'],
-  [],
+  [['/t1990,5,3', '/sKATOH,JUNPEI', '/d3,20']],
+  [['/sKATOH,RHYTHM']],
+  [['/s加藤,純平', '/d31,0']],
+  [['/t1990,13,3'], 'refused 0 month'],
+  [['--help'], 'refused 0 null'],
+  [['--version'], 'refused 0 null'],
+  [[], 'refused -1 null'],
 ];
 const consumerUrl = pathToFileURL(join(project, 'consumer.html')).href;
-for (const words of CASES) {
+for (const [words, refusal] of CASES) {
   await check(`the bundled consumer shows ${JSON.stringify(words)}`, async () => {
     await page.goto('about:blank');
     await page.goto(`${consumerUrl}#${encodeURIComponent(JSON.stringify(words))}`);
@@ -73,7 +75,8 @@ for (const words of CASES) {
     if (got.status !== String(want.status) || got.stream !== wantStream || got.version !== '1.00') {
       return `status ${got.status}, stream ${got.stream}, version ${got.version}`;
     }
-    return differ(wantText, got.text);
+    const record = refusal ?? JSON.stringify(JSON.parse(native([...words, '--json']).stdout));
+    return differ(wantText, got.text) || differ(record, got.record);
   });
 }
 

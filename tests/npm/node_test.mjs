@@ -1,7 +1,8 @@
 // The package as a Node.js user meets it: the packed tarball installed offline into an
 // empty project, imported by its name from an ES module, and its bin run through
 // `npx --no-install vessarin`. `run` and the bin must give exactly what the terminal program
-// gives for the same words: standard output, standard error and the exit status.
+// gives for the same words: standard output, standard error and the exit status; `read` must
+// give the object of its --json document, or refuse the words as its record does.
 import { spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -31,9 +32,9 @@ const filler = (count, text) => text.repeat(count);
 // Linux takes a word of up to 128 KiB, its terminating NUL included.
 const LONGEST = 131071;
 
-await check('the interface is run, version and nothing else', () => {
+await check('the interface is read, run, version and nothing else', () => {
   const names = Object.keys(vessarin).sort().join(' ');
-  return names === 'run version' ? '' : `exports ${names}`;
+  return names === 'read run version' ? '' : `exports ${names}`;
 });
 
 await check('version is the terminal program\'s', () => {
@@ -127,11 +128,39 @@ const CASES = [
   Array(30000).fill('/s'),
   [...Array(29999).fill('/d3,20'), 'x'],
 ];
+// What read gives, as an object or as the refusal it throws.
+function readOf(words) {
+  try {
+    return { record: vessarin.read(words) };
+  } catch (error) {
+    if (!(error instanceof RangeError)) {
+      throw error;
+    }
+    return { refusal: { message: error.message, index: error.index, field: error.field } };
+  }
+}
+const USAGE = native([]).stderr;
+
+// read against `vessarin --json WORDS`: the same record for an accepted command line; for
+// any other, a refusal with the usage text.
+function readAgrees(words) {
+  const want = native([...words, '--json']);
+  const got = readOf(words);
+  if (want.status === 0 && want.stdout.startsWith('{')) {
+    if (!got.record) {
+      return `read refused the words at ${got.refusal.index}`;
+    }
+    return differ(JSON.stringify(JSON.parse(want.stdout)), JSON.stringify(got.record)) || differ(vessarin.run(words).text, got.record.page);
+  }
+  return got.refusal ? differ(USAGE, got.refusal.message) : `read gave a record where the program gives status ${want.status}`;
+}
+
 for (const words of CASES) {
   const name = words.length > 4 || words.some((w) => w.length > 60)
     ? `${words.length} words of ${words.reduce((n, w) => n + w.length, 0)} characters`
     : JSON.stringify(words);
   await check(`run ${name}`, () => agree(words));
+  await check(`read ${name}`, () => readAgrees(words));
 }
 
 // Random command lines from the pieces the scanner looks at, with a fixed seed so that a
@@ -141,7 +170,7 @@ function random(n) {
   seed = (seed * 1103515245 + 12345) % 2147483648;
   return seed % n;
 }
-const PIECES = ['/', '-', 't', 'T', 's', 'S', 'd', 'D', 'x', ',', ',', ',', '0', '1', '2', '3', '5', '9', '12', '13',
+const PIECES = ['/', '-', '--json', 't', 'T', 's', 'S', 'd', 'D', 'x', ',', ',', ',', '0', '1', '2', '3', '5', '9', '12', '13',
   '31', '32', '1990', '32767', '32768', 'KATOH', 'junpei', 'AEIOU', 'RHYTHM', ' ', '.', '?', '？', '１', 'Ａ', 'ー',
   '--help', '-?', '/?', '--version'];
 function randomWord() {
@@ -151,10 +180,10 @@ function randomWord() {
   }
   return word;
 }
-await check('run on 1000 random command lines', () => {
+await check('run and read on 1000 random command lines', () => {
   for (let i = 0; i < 1000; ++i) {
     const words = Array.from({ length: random(5) }, randomWord);
-    const problem = agree(words);
+    const problem = agree(words) || readAgrees(words);
     if (problem) {
       return `${JSON.stringify(words)}: ${problem}`;
     }
@@ -189,6 +218,46 @@ for (const [name, words] of BEYOND) {
   await check(`run on ${name}`, () => compare(TOO_LONG, streamsOf(vessarin.run(words))));
 }
 
+// Which word read refuses, and which of its fields: the record's refusal, a help word, or
+// the first word that does not fit the input with the --json that read adds.
+const REFUSALS = [
+  [['/t1990,13,3'], 0, 'month'],
+  [['/t1990,0,3'], 0, 'month'],
+  [['/t1990,5,32'], 0, 'day'],
+  [['/t32768,1,1'], 0, 'year'],
+  [['/tabc'], 0, 'year'],
+  [['/t1990'], 0, 'month'],
+  [['/t1990,5'], 0, 'day'],
+  [['/d0,5'], 0, 'birth_day'],
+  [['/d15'], 0, 'target_day'],
+  [['/d15,32768'], 0, 'target_day'],
+  [['/d3,20', `/s${filler(51, 'A')}`], 1, 'surname'],
+  [[`/sA,${filler(50, 'B')}`], 0, 'given_name'],
+  [['/d3,20', 'x', '/t1990,13,3'], 1, null],
+  [['/x'], 0, null],
+  [[''], 0, null],
+  [[], -1, null],
+  [['--json'], -1, null],
+  [['/d3,20', '--json', '/q'], 2, null],
+  [['/d3,20', '--help'], 1, null],
+  [['x', '-?', '--version'], 1, null],
+  [['--version'], 0, null],
+  [Array(40000).fill('/d3,20'), 32767, null],
+  [[fullBirth, fullDay], 1, null],
+  [[`/s${filler(300000, 'A')}`], 0, null],
+];
+for (const [words, index, field] of REFUSALS) {
+  const name = words.length > 4 || words.some((w) => w.length > 60) ? `${words.length} words` : JSON.stringify(words);
+  await check(`read refuses ${name} at ${index}, ${field}`, () => {
+    const got = readOf(words);
+    if (!got.refusal) {
+      return 'read gave a record';
+    }
+    return got.refusal.index === index && got.refusal.field === field ? differ(USAGE, got.refusal.message)
+      : `refused at ${got.refusal.index}, ${got.refusal.field}`;
+  });
+}
+
 // What no process can be given is the caller's mistake, as it is for child_process.spawn.
 const MISTAKES = [
   ['a word with a NUL character', ['/sKATOH\0JUNPEI']],
@@ -197,14 +266,16 @@ const MISTAKES = [
   ['no words at all', undefined],
 ];
 for (const [name, words] of MISTAKES) {
-  await check(`run throws a TypeError for ${name}`, () => {
-    try {
-      vessarin.run(words);
-    } catch (error) {
-      return error instanceof TypeError ? '' : `threw ${error}`;
-    }
-    return 'it did not throw';
-  });
+  for (const method of ['run', 'read']) {
+    await check(`${method} throws a TypeError for ${name}`, () => {
+      try {
+        vessarin[method](words);
+      } catch (error) {
+        return error instanceof TypeError ? '' : `threw ${error}`;
+      }
+      return 'it did not throw';
+    });
+  }
 }
 
 // The bin as npx runs it from the project. A shell line runs the bin and the terminal
@@ -229,6 +300,8 @@ const bothAgree = (line) => compare(shell(line, program), shell(line, NPX));
 const BIN_CASES = [
   '/t1990,5,3 /sKATOH,JUNPEI /d3,20',
   '/d3,20 /sKATOH,JUNPEI /t1990,5,3',
+  '--json /t1990,5,3 /sKATOH,JUNPEI /d3,20',
+  '--json',
   '/sKATOH,JUNPEI',
   '/sAEIOU,EOU',
   '/s加藤,純平',

@@ -1,8 +1,9 @@
 // The packed tarball itself: its files, its size and its manifest; what publint and
-// arethetypeswrong (esm-only profile) find in it; and a TypeScript consumer type-checked
-// under tsc --strict against the package installed offline into an empty project.
+// arethetypeswrong (esm-only profile) find in it; a TypeScript consumer type-checked under
+// tsc --strict against the package installed offline into an empty project; and the
+// declared type of the record against the record's schema.
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, statSync, writeFileSync } from 'node:fs';
+import { copyFileSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { check, finish, installPackage, root, tarball } from './support.mjs';
@@ -81,6 +82,71 @@ await check('a TypeScript consumer type-checks under tsc --strict, and its mista
   writeFileSync(join(project, 'tsconfig.json'), JSON.stringify({
     compilerOptions: { module: 'nodenext', target: 'es2022', lib: ['es2022', 'dom'], types: [], noEmit: true },
     files: ['consumer.ts'],
+  }));
+  const tsc = runTool([tool('typescript/bin/tsc'), '--strict', '-p', join(project, 'tsconfig.json')]);
+  return tsc.status === 0 ? '' : `tsc: ${tsc.stdout}${tsc.stderr}`;
+});
+
+// The record's schema as a TypeScript type: what the schema says of each value's shape,
+// which properties are required, enums as unions of literals. Ranges, patterns and lengths
+// have no TypeScript form and are left to the schema; a keyword this does not know fails,
+// so that a schema that grows a new kind of rule is looked at here.
+const SHAPELESS = new Set(['$schema', 'title', 'description', '$defs', 'minimum', 'maximum', 'minLength', 'pattern', 'minItems', 'minProperties']);
+function typeOf(node, schema) {
+  const unknown = Object.keys(node).filter((key) => !SHAPELESS.has(key) &&
+    !['type', 'properties', 'required', 'additionalProperties', '$ref', 'enum', 'items'].includes(key));
+  if (unknown.length > 0) {
+    throw new Error(`the schema uses ${unknown.join(', ')}`);
+  }
+  if (node.$ref) {
+    const target = node.$ref.replace(/^#\//, '').split('/').reduce((at, key) => at[key], schema);
+    return typeOf(target, schema);
+  }
+  if (node.enum) {
+    return node.enum.map((value) => JSON.stringify(value)).join(' | ');
+  }
+  const types = Array.isArray(node.type) ? node.type : [node.type];
+  return types.map((type) => {
+    switch (type) {
+    case 'object': {
+      if (node.additionalProperties !== false) {
+        throw new Error('an object of the schema allows more properties');
+      }
+      const required = new Set(node.required ?? []);
+      const members = Object.entries(node.properties).map(([key, value]) => `${JSON.stringify(key)}${required.has(key) ? '' : '?'}: ${typeOf(value, schema)};`);
+      return `{ ${members.join(' ')} }`;
+    }
+    case 'array':
+      return `Array<${typeOf(node.items, schema)}>`;
+    case 'integer':
+      return 'number';
+    case 'string':
+    case 'number':
+    case 'boolean':
+    case 'null':
+      return type;
+    default:
+      throw new Error(`the schema has a value of type ${type}`);
+    }
+  }).join(' | ');
+}
+
+// tsc decides: the declared Readings and the schema's type must be the same type, each
+// property as optional, as nullable and as mutable in both.
+await check('the declared Readings is the type that schema/readings.schema.json describes', () => {
+  const schema = JSON.parse(readFileSync(join(root, 'schema', 'readings.schema.json'), 'utf8'));
+  const project = installPackage();
+  writeFileSync(join(project, 'schema.ts'), `import type { Readings } from 'vessarin';
+type FromSchema = ${typeOf(schema, schema)};
+type Same<A, B> = (<T>() => T extends A ? 1 : 2) extends (<T>() => T extends B ? 1 : 2) ? true : false;
+export const same: Same<Readings, FromSchema> = true;
+// Where they differ, these say how.
+export const declared = (readings: Readings): FromSchema => readings;
+export const described = (readings: FromSchema): Readings => readings;
+`);
+  writeFileSync(join(project, 'tsconfig.json'), JSON.stringify({
+    compilerOptions: { module: 'nodenext', target: 'es2022', types: [], noEmit: true, exactOptionalPropertyTypes: true },
+    files: ['schema.ts'],
   }));
   const tsc = runTool([tool('typescript/bin/tsc'), '--strict', '-p', join(project, 'tsconfig.json')]);
   return tsc.status === 0 ? '' : `tsc: ${tsc.stdout}${tsc.stderr}`;
