@@ -15,8 +15,10 @@ function runTool(args, options = {}) {
 
 // The module, its types, the bin, the README and the licence, and the manifest npm adds.
 const FILES = ['LICENSE', 'README.md', 'bin/vessarin.js', 'package.json', 'vessarin.d.ts', 'vessarin.js'];
-// The module is about 18 KB, 25 KB as base64, and gzip takes back most of what base64 adds.
-const MOST_BYTES = 24 * 1024;
+
+const unpacked = (file) => spawnSync('tar', ['-xzOf', tarball, `package/${file}`], { encoding: 'utf8', maxBuffer: 1 << 26 }).stdout;
+const inlined = /var MODULE = "([A-Za-z0-9+/=]*)"/.exec(unpacked('vessarin.js'));
+const moduleBytes = inlined ? Buffer.from(inlined[1], 'base64') : Buffer.alloc(0);
 
 await check('the tarball holds the module, its types, the bin, README and licence, nothing else', () => {
   const listing = spawnSync('tar', ['-tzf', tarball], { encoding: 'utf8' });
@@ -25,13 +27,15 @@ await check('the tarball holds the module, its types, the bin, README and licenc
   return listing.status === 0 && files.join(' ') === want.join(' ') ? '' : `it holds ${files.join(' ')}`;
 });
 
-await check(`the tarball is at most ${MOST_BYTES} bytes`, () => {
+// The module is about 26 KB, and gzip takes back what base64 adds to it; the rest of the
+// package packs into about 8 KB. A second copy of the module, or a file left over, is more.
+await check('the tarball is at most the module\'s size and 10 KiB', () => {
   const size = statSync(tarball).size;
-  return size <= MOST_BYTES ? '' : `${size} bytes`;
+  return moduleBytes.length > 0 && size <= moduleBytes.length + 10 * 1024 ? '' : `${size} bytes for a module of ${moduleBytes.length}`;
 });
 
 await check('the manifest names vessarin 1.0.0, an ES module with no dependencies and its bin', () => {
-  const manifest = JSON.parse(spawnSync('tar', ['-xzOf', tarball, 'package/package.json'], { encoding: 'utf8' }).stdout);
+  const manifest = JSON.parse(unpacked('package.json'));
   const problems = [];
   if (manifest.name !== 'vessarin' || manifest.version !== '1.0.0') {
     problems.push(`${manifest.name}@${manifest.version}`);
@@ -48,13 +52,11 @@ await check('the manifest names vessarin 1.0.0, an ES module with no dependencie
 });
 
 await check('the module imports nothing, from JavaScript or from WebAssembly', () => {
-  const source = spawnSync('tar', ['-xzOf', tarball, 'package/vessarin.js'], { encoding: 'utf8', maxBuffer: 1 << 26 }).stdout;
-  const imports = source.match(/^\s*import\b.*$|\brequire\(|\bimport\(/gm) ?? [];
-  const base64 = /var MODULE = "([A-Za-z0-9+/=]*)"/.exec(source);
-  if (!base64) {
+  const imports = unpacked('vessarin.js').match(/^\s*import\b.*$|\brequire\(|\bimport\(/gm) ?? [];
+  if (moduleBytes.length === 0) {
     return 'no inlined module';
   }
-  const moduleImports = WebAssembly.Module.imports(new WebAssembly.Module(Buffer.from(base64[1], 'base64')));
+  const moduleImports = WebAssembly.Module.imports(new WebAssembly.Module(moduleBytes));
   return imports.length === 0 && moduleImports.length === 0 ? '' : `${imports.join(' ')} ${JSON.stringify(moduleImports)}`;
 });
 
