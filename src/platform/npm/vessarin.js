@@ -1,7 +1,6 @@
-// The readings of vessarin in JavaScript: the core compiled to WebAssembly, given the words
-// of a command line, composes exactly what the terminal program prints for them in UTF-8.
-//
-// read gives the same run's record, the object of `vessarin --json`.
+// The readings of vessarin in JavaScript: given the words of a command line, the core
+// compiled to WebAssembly composes exactly what the terminal program prints for them in
+// UTF-8 (run), or the record that `vessarin --json` writes for them (read).
 //
 // The module's bytes come from ./module.js, which exists only in a build: build.mjs inlines
 // them there as base64, and its modulePlugin does the same for any esbuild build that
