@@ -7,7 +7,7 @@
 // The characters are those inside the string literals of the sources. Each must be one
 // JIS X 0208 character, two bytes in both sets, whose CP932 bytes follow from its EUC-JP
 // row and cell; the tool fails, writing nothing, when one is not.
-#include "../tests/iconv.hpp"
+#include "iconv.hpp"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include "front/charset.hpp"
 #include "front/entry.hpp"
 
-#include "../iconv.hpp"
+#include "tools/iconv.hpp"
 
 #include <cstddef>
 #include <cstdint>
