@@ -11,12 +11,14 @@ export LC_ALL=C.UTF-8
 keys_of_table() {
     sed -n 's/^    {0x\([0-9A-F]*\),.*/\1/p' "$1" | grep -v '^000000$' | sort
 }
-# The keys of the characters of a text, sorted.
+# The keys of the characters of a UTF-8 text, in the table's form, sorted: a key starts at
+# each byte that is not a continuation byte (0x80 to 0xBF).
 keys_of_text() {
-    local text=$1 i
-    for ((i = 0; i < ${#text}; i++)); do
-        printf '%06X\n' "0x$(printf '%s' "${text:i:1}" | od -An -tx1 | tr -d ' \n')"
-    done | sort -u
+    printf '%s' "$1" | od -An -v -tx1 | tr -s ' ' '\n' | grep . | awk '
+        function put() { if (key != "") { while (length(key) < 6) key = "0" key; print toupper(key) } }
+        /^[89ab]/ { key = key $1; next }
+        { put(); key = $1 }
+        END { put() }' | sort -u
 }
 
 # Which string literals are read. Each source must give exactly the characters after the
