@@ -1,0 +1,183 @@
+// Writes the record of the readings as one JSON document (RFC 8259) in UTF-8: the numbers,
+// the texts as the page shows them, and the page's own text, so that a program that wants
+// both asks once. The field names are described in schema/readings.schema.json.
+#include "entry.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+namespace vessarin {
+namespace {
+
+// Whether any of the eight bytes of w is below 0x20, a quote or a backslash: the bytes a
+// JSON string must escape. It may also answer yes for a byte beside one of them, never no
+// for one of them (the tests for a zero byte and for a byte below n of Anderson's "Bit
+// Twiddling Hacks").
+constexpr bool may_need_escape(std::uint64_t w)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101U;
+    constexpr std::uint64_t highs = ones * 0x80U;
+    const auto below = [](std::uint64_t v, std::uint64_t n) { return (v - ones * n) & ~v & highs; };
+    return (below(w, 0x20U) | below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1)) != 0;
+}
+
+static_assert(!may_need_escape(0x4142434445464748U) && may_need_escape(0x414243440a464748U));
+static_assert(may_need_escape(0x5c42434445464748U) && may_need_escape(0x4142434445464722U));
+
+// Appends text as a JSON string. Eight bytes at a time are looked at for the bytes to
+// escape; in a page they are only its newlines and the backslash of a name without a
+// consonant. Views are cut by hand: substr may throw, which would link libstdc++ into a
+// program that otherwise needs the C library alone.
+void append_string(Page& page, std::string_view text)
+{
+    constexpr std::string_view hex = "0123456789abcdef";
+    append_char(page, '"');
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, 8);
+            if (!may_need_escape(word)) {
+                i += 8;
+                continue;
+            }
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++i;
+            continue;
+        }
+        append(page, {text.data() + start, i - start});
+        start = ++i;
+        if (c == '\n') {
+            append(page, "\\n");
+        } else if (c == '"' || c == '\\') {
+            append_char(page, '\\');
+            append_char(page, static_cast<char>(c));
+        } else {
+            append_char(page, '\\');
+            append(page, "u00");
+            append_char(page, hex[c >> 4U]);
+            append_char(page, hex[c & 0xFU]);
+        }
+    }
+    append(page, {text.data() + start, text.size() - start});
+    append_char(page, '"');
+}
+
+// The document is written as runs of constant text, each holding the punctuation, the key
+// and the quote that lead to a value, with the value copied after it: the texts of the
+// program's own tables and a name's letters and digits hold no byte that JSON escapes (the
+// tests check every row), and one copy per value keeps a run of --json about as cheap as a
+// page.
+void number_after(Page& page, std::string_view lead, int n)
+{
+    append(page, lead);
+    append_number(page, n, 1);
+}
+
+void text_after(Page& page, std::string_view lead, std::string_view text)
+{
+    append(page, lead);
+    append(page, text);
+}
+
+// The items of a list, after the text that opens them, as strings; the quote that closes
+// the list's text is part of lead.
+void items_after(Page& page, std::string_view lead, const ListText& list)
+{
+    append(page, lead);
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        text_after(page, i == 0 ? "\"" : "\",\"", list.item(i));
+    }
+    append(page, list.count() == 0 ? "]}" : "\"]}");
+}
+
+// The first vowel or consonant as a string of one letter, or null for none.
+void letter_after(Page& page, std::string_view lead, char letter)
+{
+    append(page, lead);
+    if (letter == '\0') {
+        append(page, "null");
+        return;
+    }
+    append_char(page, '"');
+    append_char(page, letter);
+    append_char(page, '"');
+}
+
+// Sentences are shown with the full stop that the tables leave out, and the lists as the
+// page shows them: the strengths and weaknesses without one, the desires with one.
+void append_birth(Page& page, const BirthReading& birth)
+{
+    number_after(page, "\"birth\":{\"year\":", birth.date.year);
+    number_after(page, ",\"month\":", birth.date.month);
+    number_after(page, ",\"day\":", birth.date.day);
+    number_after(page, ",\"number\":", birth.number);
+    text_after(page, ",\"title\":\"", birth.title);
+    text_after(page, "\",\"strengths\":{\"text\":\"", birth.strengths.text);
+    items_after(page, "\",\"items\":[", birth.strengths);
+    text_after(page, ",\"weaknesses\":{\"text\":\"", birth.weaknesses.text);
+    items_after(page, "\",\"items\":[", birth.weaknesses);
+    text_after(page, ",\"birthday_text\":\"", birth.birthday_text);
+    append(page, "。\"},");
+}
+
+void append_name(Page& page, const NameReading& name)
+{
+    text_after(page, "\"name\":{\"surname\":\"", name.surname.text());
+    text_after(page, "\",\"given_name\":\"", name.given.text());
+    text_after(page, "\",\"surname_digits\":\"", name.surname.digit_text());
+    text_after(page, "\",\"given_name_digits\":\"", name.given.digit_text());
+    number_after(page, "\",\"surname_number\":", name.surname_number);
+    number_after(page, ",\"given_name_number\":", name.given_number);
+    number_after(page, ",\"number\":", name.name_number);
+    number_after(page, ",\"consonant_number\":", name.consonant_number);
+    number_after(page, ",\"vowel_number\":", name.vowel_number);
+    letter_after(page, ",\"first_vowel\":", name.first_vowel);
+    letter_after(page, ",\"first_consonant\":", name.first_consonant);
+    text_after(page, ",\"text\":\"", name.name_text);
+    text_after(page, "。\",\"first_vowel_text\":\"", name.vowel_text);
+    text_after(page, "。\",\"first_consonant_text\":\"", name.consonant_text);
+    text_after(page, "。\",\"outer_desire\":{\"text\":\"", name.outer_desire.text);
+    items_after(page, "。\",\"items\":[", name.outer_desire);
+    text_after(page, ",\"inner_desire\":{\"text\":\"", name.inner_desire.text);
+    items_after(page, "。\",\"items\":[", name.inner_desire);
+    append(page, "},");
+}
+
+void append_day(Page& page, const DayReading& day)
+{
+    number_after(page, "\"day\":{\"birth_day\":", day.days.birth_day);
+    number_after(page, ",\"target_day\":", day.days.target_day);
+    number_after(page, ",\"number\":", day.number);
+    text_after(page, ",\"text\":\"", day.text);
+    append(page, "。\"},");
+}
+
+} // namespace
+
+void compose_json(const Readings& readings, Page& page)
+{
+    append_char(page, '{');
+    if (readings.want_birth) {
+        append_birth(page, readings.birth);
+    }
+    if (readings.want_name) {
+        append_name(page, readings.name);
+    }
+    if (readings.want_day) {
+        append_day(page, readings.day);
+    }
+    Page text;
+    compose_page(readings, text);
+    if (text.overflowed) {
+        page.overflowed = true;
+    }
+    append(page, "\"page\":");
+    append_string(page, text.text());
+    append(page, "}\n");
+}
+
+} // namespace vessarin
