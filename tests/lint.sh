@@ -4,10 +4,11 @@
 # findings only: clang-tidy's count of the warnings it suppressed in system headers is
 # not one.
 #
-# The files come from the build's own lists, never from a pattern: the core's and the
-# terminal program's from build/compile_commands.json, the cross-built platform programs'
-# from the add_executable and add_library calls of the CMakeLists.txt that the top-level
-# one adds for them. A source under src/ that none of these lists names is a finding.
+# The files come from the build's own lists, never from a pattern: every source under src/
+# that the build compiles (the core and the native platform programs) from
+# build/compile_commands.json, the cross-built platform programs' from the add_executable
+# and add_library calls of the CMakeLists.txt that the top-level one adds for them. A
+# source under src/ that none of these lists names is a finding.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit
 top=$PWD
