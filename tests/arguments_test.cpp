@@ -78,6 +78,55 @@ TEST(ParseArguments, RejectsMalformedWords)
     }
 }
 
+// The refusal names the word that ended the scan and, where the scanner can tell, which
+// field of it was wrong: a missing field is the one after the comma that is not there.
+TEST(ParseArguments, NamesTheRefusedWordAndField)
+{
+    struct RefusalCase {
+        std::vector<const char*> words;
+        std::int32_t word;
+        Field field;
+    };
+    const std::string long_surname = "/s" + std::string(51, 'A');
+    const std::string long_given = "/sA," + std::string(50, 'B');
+    const RefusalCase cases[] = {
+        {{"x"}, 0, Field::none},
+        {{"/x1990,5,3"}, 0, Field::none},
+        {{"/"}, 0, Field::none},
+        {{"/t"}, 0, Field::year},
+        {{"/tabc,5,3"}, 0, Field::year},
+        {{"/t32768,5,3"}, 0, Field::year},
+        {{"/t1990"}, 0, Field::month},
+        {{"/t1990,,3"}, 0, Field::month},
+        {{"/t1990,13,3"}, 0, Field::month},
+        {{"/t1990,0,31"}, 0, Field::month},
+        {{"/t1990,5"}, 0, Field::day},
+        {{"/t1990,5,x"}, 0, Field::day},
+        {{"/t1990,5,32"}, 0, Field::day},
+        // Both are out of range: the month is looked at first.
+        {{"/t1990,13,32"}, 0, Field::month},
+        {{"/d"}, 0, Field::birth_day},
+        {{"/d0,5"}, 0, Field::birth_day},
+        {{"/d32,5"}, 0, Field::birth_day},
+        {{"/d15"}, 0, Field::target_day},
+        {{"/d15,"}, 0, Field::target_day},
+        {{"/d15,32768"}, 0, Field::target_day},
+        {{long_surname.c_str()}, 0, Field::surname},
+        {{long_given.c_str()}, 0, Field::given_name},
+        // The first refused word is named, counted among all the words.
+        {{"/t1990,5,3", "/sKATOH,JUNPEI", "/d3,40,", "/d40,3", "x"}, 3, Field::birth_day},
+        {{"/sKATOH,", "/sJUNPEI", "-t1990,5"}, 2, Field::day},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.words));
+        RequestSet requests;
+        Refusal refusal;
+        EXPECT_FALSE(parse_arguments(c.words, requests, refusal));
+        EXPECT_EQ(refusal.word, c.word);
+        EXPECT_EQ(refusal.field, c.field);
+    }
+}
+
 TEST(ParseArguments, LaterWordsOverwriteAndFlagsStaySet)
 {
     const auto requests = parse({"/t1990,5,3", "/d3,20", "/T2000,1,2", "-d4,5"});

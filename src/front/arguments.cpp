@@ -3,7 +3,6 @@
 
 #include "../numerology/reduce.hpp"
 
-#include <algorithm>
 #include <string_view>
 
 namespace vessarin {
@@ -20,11 +19,13 @@ bool is_digit(char c)
 
 // Reads the comma-separated decimal fields of a /t or /d word. A field must start with a
 // digit and its value is its leading digits; whatever follows them up to the comma is
-// ignored, as is everything after the comma that ends the last field.
+// ignored, as is everything after the comma that ends the last field. A field that is
+// missing because the comma before it is, is the one refused.
 template <std::size_t N>
-bool read_fields(std::string_view text, std::array<std::int16_t*, N> fields)
+bool read_fields(std::string_view text, std::array<std::int16_t*, N> fields, std::array<Field, N> names, Field& refused)
 {
     for (std::size_t i = 0; i < N; ++i) {
+        refused = names[i];
         const auto comma = text.find(',');
         const std::string_view field(text.data(), comma == std::string_view::npos ? text.size() : comma);
         if (field.empty() || !is_digit(field.front())) {
@@ -43,11 +44,13 @@ bool read_fields(std::string_view text, std::array<std::int16_t*, N> fields)
         *fields[i] = static_cast<std::int16_t>(value);
         if (i + 1 < N) {
             if (comma == std::string_view::npos) {
+                refused = names[i + 1];
                 return false;
             }
             text.remove_prefix(comma + 1);
         }
     }
+    refused = Field::none;
     return true;
 }
 
@@ -58,7 +61,7 @@ bool in_range(std::int16_t value, std::int16_t low, std::int16_t high)
 
 // Letters go into the current part of the buffer; any other byte closes the part. The
 // separator that closes the surname is kept in slot 0 of the given name.
-bool read_name(std::string_view text, NameBuffer& name)
+bool read_name(std::string_view text, NameBuffer& name, Field& refused)
 {
     for (char c : text) {
         if (name.part == NameBuffer::CLOSED) {
@@ -70,6 +73,7 @@ bool read_name(std::string_view text, NameBuffer& name)
         if (c >= 'A' && c <= 'Z') {
             auto& count = name.count[name.part];
             if (count == NameBuffer::SLOTS) {
+                refused = name.part == NameBuffer::SURNAME ? Field::surname : Field::given_name;
                 return false;
             }
             name.letters[name.part][count] = c;
@@ -87,8 +91,11 @@ bool read_name(std::string_view text, NameBuffer& name)
     return true;
 }
 
-bool read_word(std::string_view word, RequestSet& requests)
+} // namespace
+
+bool parse_argument(std::string_view word, RequestSet& requests, Field& refused)
 {
+    refused = Field::none;
     if (word.size() < 2 || (word[0] != '/' && word[0] != '-')) {
         return false;
     }
@@ -98,32 +105,49 @@ bool read_word(std::string_view word, RequestSet& requests)
     case 't': {
         requests.want_birth = 1;
         auto& birth = requests.birth;
-        return read_fields<3>(text, {&birth.year, &birth.month, &birth.day}) && in_range(birth.month, 1, 12) &&
-               in_range(birth.day, 1, 31);
+        if (!read_fields<3>(text, {&birth.year, &birth.month, &birth.day}, {Field::year, Field::month, Field::day},
+                            refused)) {
+            return false;
+        }
+        refused = !in_range(birth.month, 1, 12) ? Field::month : !in_range(birth.day, 1, 31) ? Field::day : Field::none;
+        return refused == Field::none;
     }
     case 'D':
     case 'd': {
         requests.want_day = 1;
         auto& day = requests.day;
-        return read_fields<2>(text, {&day.birth_day, &day.target_day}) && in_range(day.birth_day, 1, 31);
+        if (!read_fields<2>(text, {&day.birth_day, &day.target_day}, {Field::birth_day, Field::target_day}, refused)) {
+            return false;
+        }
+        refused = in_range(day.birth_day, 1, 31) ? Field::none : Field::birth_day;
+        return refused == Field::none;
     }
     case 'S':
     case 's':
         requests.want_name = 1;
-        return read_name(text, requests.name);
+        return read_name(text, requests.name, refused);
     default:
         return false;
     }
 }
 
-} // namespace
+bool parse_arguments(std::span<const char* const> words, RequestSet& requests, Refusal& refusal)
+{
+    // The first rejected word ends the scan: later words are not looked at.
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        Field refused = Field::none;
+        if (words[i] == nullptr || !parse_argument(words[i], requests, refused)) {
+            refusal = {static_cast<std::int32_t>(i), refused};
+            return false;
+        }
+    }
+    return true;
+}
 
 bool parse_arguments(std::span<const char* const> words, RequestSet& requests)
 {
-    // all_of stops at the first rejected word: later words are not looked at.
-    return std::all_of(words.begin(), words.end(), [&requests](const char* word) {
-        return word != nullptr && read_word(word, requests);
-    });
+    Refusal refusal;
+    return parse_arguments(words, requests, refusal);
 }
 
 } // namespace vessarin

@@ -7,7 +7,7 @@
 namespace vessarin {
 namespace {
 
-enum class Request { none, help, version };
+enum class Request { none, help, version, json };
 
 // Whether the word is exactly the text, compared without measuring the word first: a word
 // may be as long as the system allows, and every word of a run is looked at here.
@@ -23,7 +23,9 @@ bool is_word(const char* word, std::string_view text)
 
 Request request_of(const char* word)
 {
-    if (word == nullptr) {
+    // Every such word starts with '-' or '/'; most words of a run are options, which pass
+    // this test, but a letter after the first byte ends the comparison at once.
+    if (word == nullptr || (word[0] != '-' && word[0] != '/')) {
         return Request::none;
     }
     if (is_word(word, "--help") || is_word(word, "-?") || is_word(word, "/?")) {
@@ -31,6 +33,9 @@ Request request_of(const char* word)
     }
     if (is_word(word, "--version")) {
         return Request::version;
+    }
+    if (is_word(word, "--json")) {
+        return Request::json;
     }
     return Request::none;
 }
@@ -49,17 +54,24 @@ void compose_usage(Page& page)
                  "　例）加藤　純平 ⇒ KATOH JUNPEI（長音に注意）\n");
 }
 
+void compose_page(const Readings& readings, Page& page)
+{
+    if (readings.want_birth) {
+        report_birth(readings.birth, page);
+    }
+    if (readings.want_name) {
+        report_name(readings.name, page);
+    }
+    if (readings.want_day) {
+        report_day(readings.day, page);
+    }
+}
+
 void compose_page(const RequestSet& requests, Page& page)
 {
-    if (requests.want_birth != 0) {
-        report_birth(requests, page);
-    }
-    if (requests.want_name != 0) {
-        report_name(requests, page);
-    }
-    if (requests.want_day != 0) {
-        report_day(requests, page);
-    }
+    Readings readings;
+    read_all(requests, readings);
+    compose_page(readings, page);
 }
 
 bool compose_readings(std::span<const char* const> words, Page& page)
@@ -72,27 +84,77 @@ bool compose_readings(std::span<const char* const> words, Page& page)
     return true;
 }
 
-Outcome compose_run(std::span<const char* const> words, Page& page)
+void decide_run(std::span<const char* const> words, RunRecord& run)
 {
+    run.json = false;
     for (const char* word : words) {
         switch (request_of(word)) {
         case Request::help:
-            compose_usage(page);
-            return {Stream::output, EXIT_READING};
+            run.shows = Shows::help;
+            return;
         case Request::version:
-            append(page, "vessarin ");
-            append(page, VERSION);
-            append(page, "\n");
-            return {Stream::output, EXIT_READING};
+            run.shows = Shows::version;
+            return;
+        case Request::json:
+            run.json = true;
+            break;
         case Request::none:
             break;
         }
     }
-    if (compose_readings(words, page)) {
+    RequestSet requests;
+    bool scanned = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (run.json && request_of(words[i]) == Request::json) {
+            continue;
+        }
+        Field refused = Field::none;
+        if (words[i] == nullptr || !parse_argument(words[i], requests, refused)) {
+            run.shows = Shows::usage;
+            run.refusal = {static_cast<std::int32_t>(i), refused};
+            return;
+        }
+        scanned = true;
+    }
+    if (!scanned) {
+        run.shows = Shows::usage;
+        run.refusal = {};
+        return;
+    }
+    run.shows = Shows::readings;
+    read_all(requests, run.readings);
+}
+
+Outcome compose_run(const RunRecord& run, Page& page)
+{
+    switch (run.shows) {
+    case Shows::help:
+        compose_usage(page);
         return {Stream::output, EXIT_READING};
+    case Shows::version:
+        append(page, "vessarin ");
+        append(page, VERSION);
+        append(page, "\n");
+        return {Stream::output, EXIT_READING};
+    case Shows::readings:
+        if (run.json) {
+            compose_json(run.readings, page);
+            return {Stream::output, EXIT_READING, true};
+        }
+        compose_page(run.readings, page);
+        return {Stream::output, EXIT_READING};
+    case Shows::usage:
+        break;
     }
     compose_usage(page);
     return {Stream::error, EXIT_USAGE};
+}
+
+Outcome compose_run(std::span<const char* const> words, Page& page)
+{
+    RunRecord run;
+    decide_run(words, run);
+    return compose_run(run, page);
 }
 
 } // namespace vessarin

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace vessarin {
 
@@ -41,8 +42,27 @@ struct RequestSet {
     NameBuffer name;
 };
 
+// The part of a refused word that the scanner found wrong, where it can tell: a number field
+// of /t or /d that is missing, does not start with a digit or is out of its range, or a name
+// part with more letters than its slots. none is for the word as a whole (no option, an
+// unknown option letter), and for a command line without a word to blame.
+enum class Field : std::int8_t { none, year, month, day, birth_day, target_day, surname, given_name };
+
+struct Refusal {
+    // The index of the refused word among the words, or -1 when no word is to blame.
+    std::int32_t word = -1;
+    Field field = Field::none;
+};
+
 // Fills the record from the argument words (without the program name). Returns false at the
-// first malformed word; the caller then shows the usage text. Writes nothing anywhere.
+// first malformed word; the caller then shows the usage text, and refusal says which word
+// it was and, where the scanner can tell, which field. Writes nothing anywhere.
+bool parse_arguments(std::span<const char* const> words, RequestSet& requests, Refusal& refusal);
+// The same without the refusal.
 bool parse_arguments(std::span<const char* const> words, RequestSet& requests);
+
+// Takes one word into the record, as parse_arguments does for each; false, with the field
+// that was wrong where it can tell, when the word is refused.
+bool parse_argument(std::string_view word, RequestSet& requests, Field& refused);
 
 } // namespace vessarin

@@ -21,7 +21,7 @@ const std::array<std::string_view, 12> BIRTH_TITLE{
     "物質世界を改造する巨人", // 11: master number 22
 };
 
-const std::array<std::string_view, 12> STRENGTH_TEXT{
+constexpr std::array<std::string_view, 12> STRENGTH_TEXT{
     "",
     "意志力、情熱、外向的、自尊心、独立心、正義感、公明正大、寛大、包容力",
     "感受性、親切、母性的愛情、想像力、平和的、繊細、気配り、神秘的",
@@ -36,7 +36,7 @@ const std::array<std::string_view, 12> STRENGTH_TEXT{
     "有能、卓越した才能、理想主義、力強い実行力", // 11: master number 22
 };
 
-const std::array<std::string_view, 12> WEAKNESS_TEXT{
+constexpr std::array<std::string_view, 12> WEAKNESS_TEXT{
     "",
     "誇大妄想、高慢、狂信、短気、頑固、お人好し、無鉄砲、浪費、派手好み、虚栄",
     "わがまま、気分屋、依存心、小心、怠惰、夢想、支離滅裂、偏屈、ヒステリー",
@@ -87,9 +87,21 @@ const std::array<std::string_view, 32> BIRTHDAY_TEXT{
     "独立心があり、誠実でまじめだ",
 };
 
+constexpr std::array<ListRow, 12> STRENGTH_ITEMS = list_rows(STRENGTH_TEXT);
+constexpr std::array<ListRow, 12> WEAKNESS_ITEMS = list_rows(WEAKNESS_TEXT);
+
+namespace {
+
+ListText list_text(const std::array<std::string_view, 12>& table, const std::array<ListRow, 12>& items, std::size_t row)
+{
+    return {table[row], {items[row].items.data(), items[row].count}};
+}
+
+} // namespace
+
 // The month and the day are folded on their own before the three are added, and every
 // fold keeps the master numbers.
-void report_birth(const RequestSet& requests, Page& page)
+void read_birth(const RequestSet& requests, BirthReading& reading)
 {
     using numerology::digit_reduce;
     const BirthDate& birth = requests.birth;
@@ -97,24 +109,34 @@ void report_birth(const RequestSet& requests, Page& page)
     const auto month = digit_reduce(birth.month, true);
     const auto day = digit_reduce(birth.day, true);
     const auto number = digit_reduce(static_cast<std::int16_t>(year + month + day), true);
-    const auto row = numerology::master_index(number);
+    const auto row = static_cast<std::size_t>(numerology::master_index(number));
 
+    reading.date = birth;
+    reading.number = number;
+    reading.title = BIRTH_TITLE[row];
+    reading.strengths = list_text(STRENGTH_TEXT, STRENGTH_ITEMS, row);
+    reading.weaknesses = list_text(WEAKNESS_TEXT, WEAKNESS_ITEMS, row);
+    reading.birthday_text = BIRTHDAY_TEXT[birth.day];
+}
+
+void report_birth(const BirthReading& reading, Page& page)
+{
     append(page, "《");
-    append_number(page, birth.year, 4);
+    append_number(page, reading.date.year, 4);
     append(page, " 年");
-    append_number(page, birth.month, 3);
+    append_number(page, reading.date.month, 3);
     append(page, " 月");
-    append_number(page, birth.day, 3);
+    append_number(page, reading.date.day, 3);
     append(page, " 日生まれの人の運勢》\n誕生数：");
-    append_number(page, number, 3);
+    append_number(page, reading.number, 3);
     append(page, "　　〈 ");
-    append(page, BIRTH_TITLE[row]);
+    append(page, reading.title);
     append(page, " 〉\n長所：");
-    append(page, STRENGTH_TEXT[row]);
+    append(page, reading.strengths.text);
     append(page, "\n短所：");
-    append(page, WEAKNESS_TEXT[row]);
+    append(page, reading.weaknesses.text);
     append(page, "\n　");
-    append(page, BIRTHDAY_TEXT[birth.day]);
+    append(page, reading.birthday_text);
     append(page, "。\n\n");
 }
 

@@ -19,22 +19,27 @@ const std::array<std::string_view, 10> DAY_TEXT{
 };
 
 // Master numbers are never kept here: 11 folds to 2 and 29 to 11 and then 2.
-void report_day(const RequestSet& requests, Page& page)
+void read_day(const RequestSet& requests, DayReading& reading)
 {
     using numerology::digit_reduce;
     const DayPair& day = requests.day;
     const auto birth = digit_reduce(day.birth_day, false);
     const auto target = digit_reduce(day.target_day, false);
-    const auto number = digit_reduce(static_cast<std::int16_t>(birth + target), false);
+    reading.days = day;
+    reading.number = digit_reduce(static_cast<std::int16_t>(birth + target), false);
+    reading.text = DAY_TEXT[reading.number];
+}
 
+void report_day(const DayReading& reading, Page& page)
+{
     append(page, "《");
-    append_number(page, day.birth_day, 3);
+    append_number(page, reading.days.birth_day, 3);
     append(page, " 日生まれの人の");
-    append_number(page, day.target_day, 3);
+    append_number(page, reading.days.target_day, 3);
     append(page, " 日の運勢》\n　日霊数：");
-    append_number(page, number, 3);
+    append_number(page, reading.number, 3);
     append(page, "\n");
-    append(page, DAY_TEXT[number]);
+    append(page, reading.text);
     append(page, "。\n\n");
 }
 

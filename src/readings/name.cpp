@@ -21,7 +21,7 @@ const std::array<std::string_view, 12> NAME_TEXT{
     "ユニークで極端。強大な才能とカリスマ性を持つ", // 11: master number 22
 };
 
-const std::array<std::string_view, 12> DESIRE_TEXT{
+constexpr std::array<std::string_view, 12> DESIRE_TEXT{
     "ローマ字で入力してもらえないと、どんな願望かわかりません", // 0: no letters to count
     "認められたい、尊敬されたい、新しいものを創造したい",
     "愛されたい、安全でいたい、守ってもらいたい、隠れていたい",
@@ -67,10 +67,12 @@ const std::array<std::string_view, 28> LETTER_TEXT{
     "名前に子音がありません。珍しいお名前ですな", // 27: no consonant
 };
 
+constexpr std::array<ListRow, 12> DESIRE_ITEMS = list_rows(DESIRE_TEXT);
+
 namespace {
 
-// The rows of LETTER_TEXT, and the codes after 'Z' that the reading prints, for a given
-// name without a vowel or without a consonant.
+// The rows of LETTER_TEXT for a given name without a vowel or without a consonant; the
+// page prints the codes after 'Z' for them.
 constexpr std::int16_t NO_VOWEL = 26;
 constexpr std::int16_t NO_CONSONANT = 27;
 
@@ -78,41 +80,54 @@ struct NameSums {
     std::int16_t surname = 0;
     std::int16_t given = 0;
     std::array<std::int16_t, 2> by_class{}; // indexed by LETTER_CLASS: vowels, consonants
-    std::int16_t first_vowel = NO_VOWEL;
-    std::int16_t first_consonant = NO_CONSONANT;
 };
 
-// Writes the value of every letter of one part of the name, one digit each, and adds them
-// up. The given name starts at slot 1, since its slot 0 holds the separator that ended the
-// surname.
-std::int16_t add_part(const NameBuffer& name, std::int16_t part, NameSums& sums, Page& page)
+// Copies one part of the name into the record with the value of every letter as one digit,
+// and adds them up. The given name starts at slot 1, since its slot 0 holds the separator
+// that ended the surname.
+std::int16_t read_part(const NameBuffer& name, std::int16_t part, NamePart& out, NameSums& sums)
 {
     std::int16_t sum = 0;
     for (std::int16_t slot = part; slot < name.count[part]; ++slot) {
-        const auto letter = static_cast<std::int16_t>(name.letters[part][slot] - 'A');
+        const char letter = name.letters[part][slot];
         const auto value = name.values[part][slot];
-        const auto letter_class = numerology::LETTER_CLASS[letter];
-        append_number(page, value, 1);
+        const auto letter_class = numerology::LETTER_CLASS[letter - 'A'];
+        out.letters[out.size] = letter;
+        out.digits[out.size] = static_cast<char>('0' + value);
+        ++out.size;
         sum = static_cast<std::int16_t>(sum + value);
         sums.by_class[letter_class] = static_cast<std::int16_t>(sums.by_class[letter_class] + value);
-        if (part == NameBuffer::GIVEN) {
-            if (letter_class == numerology::VOWEL && sums.first_vowel == NO_VOWEL) {
-                sums.first_vowel = letter;
-            }
-            if (letter_class == numerology::CONSONANT && sums.first_consonant == NO_CONSONANT) {
-                sums.first_consonant = letter;
-            }
-        }
     }
     return sum;
 }
 
-std::string_view part_letters(const NameBuffer& name, std::int16_t part)
+// The first letter of the part in the class, or '\0'.
+char first_of_class(const NamePart& part, std::int16_t letter_class)
 {
-    if (name.count[part] <= part) {
-        return {};
+    for (const char letter : part.text()) {
+        if (numerology::LETTER_CLASS[letter - 'A'] == letter_class) {
+            return letter;
+        }
     }
-    return {name.letters[part].data() + part, static_cast<std::size_t>(name.count[part] - part)};
+    return '\0';
+}
+
+ListText desire(std::int16_t number)
+{
+    const auto row = static_cast<std::size_t>(numerology::master_index(number));
+    return {DESIRE_TEXT[row], {DESIRE_ITEMS[row].items.data(), DESIRE_ITEMS[row].count}};
+}
+
+std::string_view letter_text(char letter, std::int16_t none)
+{
+    return LETTER_TEXT[letter == '\0' ? none : letter - 'A'];
+}
+
+// Without a vowel or a consonant the codes after 'Z' are printed: '[' and the backslash,
+// which a Shift-JIS console shows as a yen sign.
+char shown_letter(char letter, std::int16_t none)
+{
+    return letter == '\0' ? static_cast<char>('A' + none) : letter;
 }
 
 void append_sentence(Page& page, std::string_view lead, std::string_view sentence)
@@ -124,54 +139,62 @@ void append_sentence(Page& page, std::string_view lead, std::string_view sentenc
 
 } // namespace
 
-void report_name(const RequestSet& requests, Page& page)
+void read_name(const RequestSet& requests, NameReading& reading)
 {
     using numerology::digit_reduce;
-    using numerology::master_index;
     const NameBuffer& name = requests.name;
-
-    append(page, "《 ");
-    append(page, part_letters(name, NameBuffer::SURNAME));
-    append(page, " ");
-    append(page, part_letters(name, NameBuffer::GIVEN));
-    append(page, " さんの姓名数 》\n 　");
-
     NameSums sums;
-    sums.surname = add_part(name, NameBuffer::SURNAME, sums, page);
+    sums.surname = read_part(name, NameBuffer::SURNAME, reading.surname, sums);
+    sums.given = read_part(name, NameBuffer::GIVEN, reading.given, sums);
+
+    reading.surname_number = digit_reduce(sums.surname, true);
+    reading.given_number = digit_reduce(sums.given, true);
+    reading.name_number =
+        digit_reduce(static_cast<std::int16_t>(reading.surname_number + reading.given_number), true);
+    reading.consonant_number = digit_reduce(sums.by_class[numerology::CONSONANT], true);
+    reading.vowel_number = digit_reduce(sums.by_class[numerology::VOWEL], true);
+    reading.first_vowel = first_of_class(reading.given, numerology::VOWEL);
+    reading.first_consonant = first_of_class(reading.given, numerology::CONSONANT);
+
+    reading.name_text = NAME_TEXT[numerology::master_index(reading.name_number)];
+    reading.vowel_text = letter_text(reading.first_vowel, NO_VOWEL);
+    reading.consonant_text = letter_text(reading.first_consonant, NO_CONSONANT);
+    // The outer desire comes from the consonants, the inner desire from the vowels.
+    reading.outer_desire = desire(reading.consonant_number);
+    reading.inner_desire = desire(reading.vowel_number);
+}
+
+void report_name(const NameReading& reading, Page& page)
+{
+    append(page, "《 ");
+    append(page, reading.surname.text());
     append(page, " ");
-    sums.given = add_part(name, NameBuffer::GIVEN, sums, page);
-    append(page, " …… 数値化\n");
-
-    const auto surname_number = digit_reduce(sums.surname, true);
-    const auto given_number = digit_reduce(sums.given, true);
-    const auto name_number = digit_reduce(static_cast<std::int16_t>(surname_number + given_number), true);
-    const auto consonant_number = digit_reduce(sums.by_class[numerology::CONSONANT], true);
-    const auto vowel_number = digit_reduce(sums.by_class[numerology::VOWEL], true);
-
-    append(page, "姓数 ");
-    append_number(page, surname_number, 2);
+    append(page, reading.given.text());
+    append(page, " さんの姓名数 》\n 　");
+    append(page, reading.surname.digit_text());
+    append(page, " ");
+    append(page, reading.given.digit_text());
+    append(page, " …… 数値化\n姓数 ");
+    append_number(page, reading.surname_number, 2);
     append(page, "　　名数 ");
-    append_number(page, given_number, 2);
+    append_number(page, reading.given_number, 2);
     append(page, "　　姓名数 ");
-    append_number(page, name_number, 2);
+    append_number(page, reading.name_number, 2);
     append(page, "\n子音数 ");
-    append_number(page, consonant_number, 3);
+    append_number(page, reading.consonant_number, 3);
     append(page, "　　母音数 ");
-    append_number(page, vowel_number, 2);
-    // Without a vowel or a consonant the codes after 'Z' are printed: '[' and the backslash,
-    // which a Shift-JIS console shows as a yen sign.
+    append_number(page, reading.vowel_number, 2);
     append(page, "\n最初の母音 ");
-    append_char(page, static_cast<char>('A' + sums.first_vowel));
+    append_char(page, shown_letter(reading.first_vowel, NO_VOWEL));
     append(page, "　最初の子音 ");
-    append_char(page, static_cast<char>('A' + sums.first_consonant));
+    append_char(page, shown_letter(reading.first_consonant, NO_CONSONANT));
     append(page, "\n");
 
-    append_sentence(page, "　", NAME_TEXT[master_index(name_number)]);
-    append_sentence(page, "　", LETTER_TEXT[sums.first_vowel]);
-    append_sentence(page, "　", LETTER_TEXT[sums.first_consonant]);
-    // The outer desire comes from the consonants, the inner desire from the vowels.
-    append_sentence(page, "外的願望　", DESIRE_TEXT[master_index(consonant_number)]);
-    append_sentence(page, "内的願望　", DESIRE_TEXT[master_index(vowel_number)]);
+    append_sentence(page, "　", reading.name_text);
+    append_sentence(page, "　", reading.vowel_text);
+    append_sentence(page, "　", reading.consonant_text);
+    append_sentence(page, "外的願望　", reading.outer_desire.text);
+    append_sentence(page, "内的願望　", reading.inner_desire.text);
     append(page, "\n");
 }
 

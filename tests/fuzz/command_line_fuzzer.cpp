@@ -1,12 +1,16 @@
 // libFuzzer target: arbitrary bytes become argument words (split at NUL bytes) and run
-// through the whole program in memory: the help words, scanning, the three readings, and
-// the encoding in every output character set, decoded back by the C library's iconv so
-// that the check does not trust the encoder.
+// through the whole program in memory: the help words, scanning, the three readings, the
+// JSON document of --json, parsed back by nlohmann's JSON library, and the encoding in
+// every output character set, decoded back by the C library's iconv so that the check
+// does not trust the encoder.
 #include "front/charset.hpp"
 #include "front/entry.hpp"
 
 #include "../iconv.hpp"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -77,8 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* word : words) {
         asked_for_help = asked_for_help || is_help_word(word);
     }
+    // --json is not scanned: the other words are, and decide alone whether the run is
+    // accepted.
+    std::vector<const char*> scanned;
+    std::copy_if(words.begin(), words.end(), std::back_inserter(scanned),
+                 [](const char* word) { return std::string_view(word) != "--json"; });
+    const bool json = scanned.size() < words.size();
     Page readings;
-    const bool accepted = vessarin::compose_readings(words, readings);
+    const bool accepted = vessarin::compose_readings(scanned, readings);
     if (asked_for_help) {
         // A help or version word composes the usage text or the version line, never a reading.
         check(outcome.stream == vessarin::Stream::output && outcome.status == vessarin::EXIT_READING);
@@ -93,11 +103,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     check(outcome.stream == vessarin::Stream::output && outcome.status == vessarin::EXIT_READING);
+    check(outcome.json == json);
+    if (json) {
+        // One document and a newline, which parses, and whose page is the page.
+        check(text.ends_with("}\n") && text.find('\n') == text.size() - 1);
+        const auto document = nlohmann::json::parse(text, nullptr, false);
+        check(!document.is_discarded() && document.is_object());
+        check(document.contains("page") && document["page"].get<std::string>() == readings.text());
+        return 0;
+    }
     check(text == readings.text());
     // Every block ends with an empty line, and no block has an empty line inside it, so
     // the page holds one "\n\n" per requested reading and ends with one.
     vessarin::RequestSet requests;
-    check(vessarin::parse_arguments(words, requests));
+    check(vessarin::parse_arguments(scanned, requests));
     const auto count = static_cast<std::size_t>(requests.want_birth + requests.want_name + requests.want_day);
     check(count >= 1);
     check(text.ends_with("\n\n"));

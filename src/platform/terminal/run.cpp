@@ -48,7 +48,8 @@ int run(int argc, const char* const* argv)
     if (outcome.stream == Stream::error) {
         print_usage();
     }
-    if (!write_page(STDOUT_FILENO, page, console_charset())) {
+    // A JSON document is UTF-8 whatever the terminal's character set, as RFC 8259 wants.
+    if (!write_page(STDOUT_FILENO, page, outcome.json ? Charset::utf8 : console_charset())) {
         Page message;
         append(message, "vessarin: ");
         append(message, std::strerror(errno));

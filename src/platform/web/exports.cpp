@@ -17,6 +17,7 @@ std::array<char, INPUT_CAPACITY> input;
 std::array<const char*, WORD_CAPACITY> words;
 vessarin::Page page;
 vessarin::Stream stream = vessarin::Stream::output;
+vessarin::Refusal refusal;
 
 // Splits the first length bytes of the input at its NUL bytes into words; the last word
 // must end in one. Returns the number of words, or -1 when they do not fit.
@@ -45,6 +46,7 @@ void clear_page()
     page.size = 0;
     page.overflowed = false;
     stream = vessarin::Stream::output;
+    refusal = {};
 }
 
 } // namespace
@@ -71,13 +73,16 @@ __attribute__((export_name("vessarin_compose"))) int vessarin_compose(std::size_
     if (count < 0) {
         return -1;
     }
-    const auto outcome = vessarin::compose_run({words.data(), static_cast<std::size_t>(count)}, page);
+    vessarin::RunRecord run;
+    vessarin::decide_run({words.data(), static_cast<std::size_t>(count)}, run);
+    refusal = run.refusal;
+    const auto outcome = vessarin::compose_run(run, page);
     stream = outcome.stream;
     return page.overflowed ? vessarin::EXIT_OUTPUT_FAILED : outcome.status;
 }
 
 // Returns 1 when the scanner accepts the words and 0 when it rejects them, so that the page
-// can ask about one form group at a time; the readings it composes are not used.
+// can ask about one form group at a time; nothing is composed.
 __attribute__((export_name("vessarin_accepts"))) int vessarin_accepts(std::size_t length)
 {
     clear_page();
@@ -85,7 +90,9 @@ __attribute__((export_name("vessarin_accepts"))) int vessarin_accepts(std::size_
     if (count < 0) {
         return 0;
     }
-    return vessarin::compose_readings({words.data(), static_cast<std::size_t>(count)}, page) ? 1 : 0;
+    vessarin::RequestSet requests;
+    const std::span<const char* const> scanned{words.data(), static_cast<std::size_t>(count)};
+    return !scanned.empty() && vessarin::parse_arguments(scanned, requests, refusal) ? 1 : 0;
 }
 
 __attribute__((export_name("vessarin_page"))) const char* vessarin_page()
@@ -103,6 +110,22 @@ __attribute__((export_name("vessarin_page_size"))) std::size_t vessarin_page_siz
 __attribute__((export_name("vessarin_page_stream"))) int vessarin_page_stream()
 {
     return stream == vessarin::Stream::error ? 1 : 0;
+}
+
+// After vessarin_compose or vessarin_accepts refused the words: the index of the refused
+// word, or -1 when no word is to blame (none at all, or --json alone).
+__attribute__((export_name("vessarin_refused_word"))) int vessarin_refused_word()
+{
+    return refusal.word;
+}
+
+// The field of the refused word that was wrong: 0 for the word as a whole, then 1 year,
+// 2 month, 3 day, 4 birth day, 5 target day, 6 surname and 7 given name, as the scanner's
+// Field counts them.
+static_assert(static_cast<int>(vessarin::Field::given_name) == 7, "the page counts the fields as the scanner does");
+__attribute__((export_name("vessarin_refused_field"))) int vessarin_refused_field()
+{
+    return static_cast<int>(refusal.field);
 }
 
 } // extern "C"

@@ -1,0 +1,112 @@
+// The record of everything the three readings show, computed before a line of the page is
+// composed, so that the page, a JSON document and a caller's own layout all read one source.
+#pragma once
+
+#include "../front/requests.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace vessarin {
+
+// A row of a table that lists qualities or wishes: the text as the page shows it, and its
+// items, split at 、 when the tables are compiled. Both view constant data.
+struct ListText {
+    std::string_view text;
+    std::span<const std::string_view> items;
+};
+
+// The items of every row of a list table, split at compile time. A row holds at most
+// ITEMS items: a longer one would store past the array, which no constant expression may
+// do, so such a table fails to compile.
+struct ListRow {
+    static constexpr std::size_t ITEMS = 12;
+    std::array<std::string_view, ITEMS> items{};
+    std::size_t count = 0;
+};
+
+template <std::size_t N>
+constexpr std::array<ListRow, N> list_rows(const std::array<std::string_view, N>& table)
+{
+    constexpr std::string_view comma = "、";
+    std::array<ListRow, N> rows{};
+    for (std::size_t i = 0; i < N; ++i) {
+        std::string_view rest = table[i];
+        while (!rest.empty()) {
+            const auto end = rest.find(comma);
+            rows[i].items[rows[i].count++] = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + comma.size());
+        }
+    }
+    return rows;
+}
+
+struct BirthReading {
+    BirthDate date;
+    std::int16_t number = 0;
+    std::string_view title;
+    ListText strengths;
+    ListText weaknesses;
+    // The sentence for the day of the month, without the full stop the page adds.
+    std::string_view birthday_text;
+};
+
+// One part of the name as the reading shows it: its letters and beside each its value as
+// one digit. Held in the record itself, so that the record outlives the words it came from.
+struct NamePart {
+    std::array<char, NameBuffer::SLOTS> letters{};
+    std::array<char, NameBuffer::SLOTS> digits{};
+    std::int16_t size = 0;
+
+    std::string_view text() const { return {letters.data(), static_cast<std::size_t>(size)}; }
+    std::string_view digit_text() const { return {digits.data(), static_cast<std::size_t>(size)}; }
+};
+
+struct NameReading {
+    NamePart surname;
+    NamePart given;
+    std::int16_t surname_number = 0;
+    std::int16_t given_number = 0;
+    std::int16_t name_number = 0;
+    std::int16_t consonant_number = 0;
+    std::int16_t vowel_number = 0;
+    // The first vowel and the first consonant of the given name, or '\0' when it has none.
+    char first_vowel = '\0';
+    char first_consonant = '\0';
+    // The sentences, each without the full stop the page adds.
+    std::string_view name_text;
+    std::string_view vowel_text;
+    std::string_view consonant_text;
+    ListText outer_desire;
+    ListText inner_desire;
+};
+
+struct DayReading {
+    DayPair days;
+    std::int16_t number = 0;
+    // Without the full stop the page adds.
+    std::string_view text;
+};
+
+// Which readings were asked for, and each one's content. A reading that was not asked for
+// keeps its default values.
+struct Readings {
+    bool want_birth = false;
+    bool want_name = false;
+    bool want_day = false;
+    BirthReading birth;
+    NameReading name;
+    DayReading day;
+};
+
+// Fill the record from the requests: pure arithmetic and table look-ups, no I/O and no
+// allocation.
+void read_birth(const RequestSet& requests, BirthReading& reading);
+void read_name(const RequestSet& requests, NameReading& reading);
+void read_day(const RequestSet& requests, DayReading& reading);
+void read_all(const RequestSet& requests, Readings& readings);
+
+} // namespace vessarin

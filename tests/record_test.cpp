@@ -1,0 +1,205 @@
+// The record of the readings: what it holds for a run, and the list rows split into items.
+#include "front/entry.hpp"
+#include "readings/readings.hpp"
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vessarin {
+namespace {
+
+Readings record_of(std::initializer_list<const char*> words)
+{
+    const auto requests = testing::parse(words);
+    Readings readings;
+    if (requests) {
+        read_all(*requests, readings);
+    }
+    return readings;
+}
+
+std::string joined(const ListText& list)
+{
+    std::string text;
+    for (const auto item : list.items) {
+        text += (text.empty() ? "" : "、") + std::string(item);
+    }
+    return text;
+}
+
+TEST(Record, HoldsEveryNumberAndTextOfTheThreeReadings)
+{
+    const Readings r = record_of({"/d3,20", "/sKATOH,JUNPEI", "/t1990,5,3"});
+    ASSERT_TRUE(r.want_birth && r.want_name && r.want_day);
+    EXPECT_EQ(r.birth.date.year, 1990);
+    EXPECT_EQ(r.birth.date.month, 5);
+    EXPECT_EQ(r.birth.date.day, 3);
+    EXPECT_EQ(r.birth.number, 9);
+    EXPECT_EQ(r.birth.title, "深い人類愛と知恵の教師");
+    EXPECT_EQ(r.birth.strengths.items.size(), 9U);
+    EXPECT_EQ(r.birth.strengths.items.front(), "包容力");
+    EXPECT_EQ(r.birth.weaknesses.items.back(), "不安定");
+    EXPECT_EQ(r.birth.birthday_text, "熱狂的だが、きまぐれだ");
+
+    EXPECT_EQ(r.name.surname.text(), "KATOH");
+    EXPECT_EQ(r.name.given.text(), "JUNPEI");
+    EXPECT_EQ(r.name.surname.digit_text(), "21475");
+    EXPECT_EQ(r.name.given.digit_text(), "165851");
+    EXPECT_EQ(r.name.surname_number, 1);
+    EXPECT_EQ(r.name.given_number, 8);
+    EXPECT_EQ(r.name.name_number, 9);
+    EXPECT_EQ(r.name.consonant_number, 7);
+    EXPECT_EQ(r.name.vowel_number, 2);
+    EXPECT_EQ(r.name.first_vowel, 'U');
+    EXPECT_EQ(r.name.first_consonant, 'J');
+    EXPECT_EQ(r.name.vowel_text, LETTER_TEXT['U' - 'A']);
+    EXPECT_EQ(r.name.consonant_text, LETTER_TEXT['J' - 'A']);
+    EXPECT_EQ(r.name.outer_desire.text, DESIRE_TEXT[7]);
+    EXPECT_EQ(r.name.inner_desire.text, DESIRE_TEXT[2]);
+
+    EXPECT_EQ(r.day.days.birth_day, 3);
+    EXPECT_EQ(r.day.days.target_day, 20);
+    EXPECT_EQ(r.day.number, 5);
+    EXPECT_EQ(r.day.text, DAY_TEXT[5]);
+}
+
+TEST(Record, SaysWhichReadingsWereAskedFor)
+{
+    const Readings day = record_of({"/d3,20"});
+    EXPECT_FALSE(day.want_birth);
+    EXPECT_FALSE(day.want_name);
+    EXPECT_TRUE(day.want_day);
+    const Readings name = record_of({"/s"});
+    EXPECT_FALSE(name.want_birth);
+    EXPECT_TRUE(name.want_name);
+    EXPECT_FALSE(name.want_day);
+}
+
+TEST(Record, TellsAGivenNameWithoutAVowelOrAConsonant)
+{
+    struct LetterCase {
+        const char* word;
+        char first_vowel;
+        char first_consonant;
+        std::string_view vowel_text;
+        std::string_view consonant_text;
+    };
+    const LetterCase cases[] = {
+        {"/sKATOH,BCD", '\0', 'B', LETTER_TEXT[26], LETTER_TEXT['B' - 'A']},
+        {"/sKATOH,AEI", 'A', '\0', LETTER_TEXT['A' - 'A'], LETTER_TEXT[27]},
+        // The surname's letters never count: only the given name's.
+        {"/sAB,", '\0', '\0', LETTER_TEXT[26], LETTER_TEXT[27]},
+        {"/sX,YO", 'O', 'Y', LETTER_TEXT['O' - 'A'], LETTER_TEXT['Y' - 'A']},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const Readings r = record_of({c.word});
+        EXPECT_EQ(r.name.first_vowel, c.first_vowel);
+        EXPECT_EQ(r.name.first_consonant, c.first_consonant);
+        EXPECT_EQ(r.name.vowel_text, c.vowel_text);
+        EXPECT_EQ(r.name.consonant_text, c.consonant_text);
+    }
+}
+
+// Every row of the list tables, split into its items, makes up the row again, and no item
+// is empty or holds the separator.
+TEST(Record, SplitsEveryListRowIntoItsItems)
+{
+    struct Table {
+        const char* name;
+        const std::array<std::string_view, 12>& rows;
+        const std::array<ListRow, 12>& items;
+    };
+    const Table tables[] = {
+        {"STRENGTH_TEXT", STRENGTH_TEXT, STRENGTH_ITEMS},
+        {"WEAKNESS_TEXT", WEAKNESS_TEXT, WEAKNESS_ITEMS},
+        {"DESIRE_TEXT", DESIRE_TEXT, DESIRE_ITEMS},
+    };
+    for (const auto& table : tables) {
+        for (std::size_t row = 0; row < table.rows.size(); ++row) {
+            SCOPED_TRACE(std::string(table.name) + " row " + std::to_string(row));
+            const ListText list{table.rows[row], {table.items[row].items.data(), table.items[row].count}};
+            EXPECT_EQ(joined(list), table.rows[row]);
+            for (const auto item : list.items) {
+                EXPECT_FALSE(item.empty());
+                EXPECT_EQ(item.find("、"), std::string_view::npos);
+            }
+        }
+    }
+    EXPECT_EQ(STRENGTH_ITEMS[8].count, 10U);
+    EXPECT_EQ(DESIRE_ITEMS[0].count, 2U);
+    EXPECT_EQ(STRENGTH_ITEMS[0].count, 0U);
+}
+
+// The record is composed into the same page as the words, and a RunRecord keeps the refusal.
+TEST(RunRecord, DecidesTheReadingsOrTheRefusedWord)
+{
+    struct DecideCase {
+        std::vector<const char*> words;
+        Shows shows;
+        bool json;
+        std::int32_t refused_word;
+        Field refused_field;
+    };
+    const DecideCase cases[] = {
+        {{"/d3,20"}, Shows::readings, false, -1, Field::none},
+        {{"--json", "/d3,20"}, Shows::readings, true, -1, Field::none},
+        {{"/d3,20", "--json", "--json"}, Shows::readings, true, -1, Field::none},
+        {{"--json"}, Shows::usage, true, -1, Field::none},
+        {{}, Shows::usage, false, -1, Field::none},
+        // The index counts --json among the words.
+        {{"--json", "/t1990,13,3"}, Shows::usage, true, 1, Field::month},
+        {{"/t1990,5,3", "--JSON"}, Shows::usage, false, 1, Field::none},
+        {{"--json", "x", "--help"}, Shows::help, false, -1, Field::none},
+        {{"--version", "--json"}, Shows::version, false, -1, Field::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.words));
+        RunRecord run;
+        decide_run(c.words, run);
+        EXPECT_EQ(run.shows, c.shows);
+        if (c.shows == Shows::readings || c.shows == Shows::usage) {
+            EXPECT_EQ(run.json, c.json);
+        }
+        EXPECT_EQ(run.refusal.word, c.refused_word);
+        EXPECT_EQ(run.refusal.field, c.refused_field);
+    }
+}
+
+TEST(ComposeRun, JsonIsOneDocumentThatHoldsThePage)
+{
+    const std::vector<const char*> words{"--json", "/d3,20"};
+    Page page;
+    const Outcome outcome = compose_run(words, page);
+    EXPECT_TRUE(outcome.json);
+    EXPECT_EQ(outcome.stream, Stream::output);
+    EXPECT_EQ(outcome.status, EXIT_READING);
+    EXPECT_EQ(page.text(), "{\"day\":{\"birth_day\":3,\"target_day\":20,\"number\":5,"
+                           "\"text\":\"変化の激しい日だ。ハプニングも起こる。\"},"
+                           "\"page\":\"《  3 日生まれの人の 20 日の運勢》\\n　日霊数：  5\\n"
+                           "変化の激しい日だ。ハプニングも起こる。\\n\\n\"}\n");
+    // The backslash that a name without a consonant shows is escaped in the page's text.
+    const std::vector<const char*> no_consonant{"--json", "/sA,E"};
+    Page escaped;
+    compose_run(no_consonant, escaped);
+    EXPECT_NE(escaped.text().find("最初の子音 \\\\\\n"), std::string_view::npos) << escaped.text();
+}
+
+TEST(ComposeRun, TheLargestJsonDocumentFits)
+{
+    // Built in steps: GCC 12 warns wrongly about a chain of + on short literals here.
+    std::string name = "/s";
+    name.append(50, 'F').append(",").append(49, 'W');
+    const std::vector<const char*> words{"--json", "/t32767,12,31", name.c_str(), "/d31,32767"};
+    Page page;
+    const Outcome outcome = compose_run(words, page);
+    EXPECT_TRUE(outcome.json);
+    EXPECT_FALSE(page.overflowed);
+    EXPECT_LT(page.size, Page::CAPACITY * 3 / 4);
+}
+
+} // namespace
+} // namespace vessarin
