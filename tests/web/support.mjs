@@ -4,6 +4,7 @@ import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { inflateRawSync } from 'node:zlib';
 
 export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const program = process.env.VESSARIN ?? join(root, 'build', 'vessarin');
@@ -18,14 +19,19 @@ export function native(words) {
   return { status: run.status, stdout: run.stdout.toString('utf8'), stderr: run.stderr.toString('utf8') };
 }
 
-// The module as the page carries it: the base64 text of its <script id="core"> element.
-export function moduleBytes() {
+// The module as the page carries it: the base64 text of its <script id="core"> element,
+// raw DEFLATE inside.
+export function moduleText() {
   const html = readFileSync(pagePath, 'utf8');
   const match = /<script type="application\/octet-stream" id="core">([^<]*)<\/script>/.exec(html);
   if (!match) {
     throw new Error(`${pagePath} holds no module`);
   }
-  return Buffer.from(match[1], 'base64');
+  return match[1];
+}
+
+export function moduleBytes() {
+  return inflateRawSync(Buffer.from(moduleText(), 'base64'));
 }
 
 let passed = 0;

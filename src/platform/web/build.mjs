@@ -1,6 +1,7 @@
 // Makes the one file of the web page: the HTML of page/index.html with the style, the
-// bundled scripts, the WebAssembly module (base64) and the kana library's licence inlined,
-// and a content security policy that allows exactly that script and that style.
+// bundled scripts, the WebAssembly module (compressed with raw DEFLATE, then base64) and
+// the kana library's licence inlined, and a content security policy that allows exactly
+// that script and that style.
 //
 //   node build.mjs MODULE.wasm OUTPUT.html
 import { createHash } from 'node:crypto';
@@ -8,6 +9,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { constants, deflateRawSync } from 'node:zlib';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..', '..');
@@ -56,7 +58,9 @@ const parts = {
   STYLE_HASH: hash(style),
   STYLE: style,
   SCRIPT: script,
-  CORE: readFileSync(modulePath).toString('base64'),
+  // Compressed, the module takes 16 KB of base64 instead of 39 KB; the page inflates it
+  // with the browser's DecompressionStream.
+  CORE: deflateRawSync(readFileSync(modulePath), { level: constants.Z_BEST_COMPRESSION }).toString('base64'),
   LICENCES: `The kana-to-romaji step bundles WanaKana ${kanaVersion} (toRomaji and what it uses):\n${licence}\n`,
 };
 const page = readFileSync(join(here, 'page', 'index.html'), 'utf8').replace(/@([A-Z_]+)@/g, (whole, name) => {

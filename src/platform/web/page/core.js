@@ -32,21 +32,46 @@ export function loadCore(bytes) {
     return decoder.decode(new Uint8Array(core.memory.buffer, core.vessarin_page(), core.vessarin_page_size()));
   }
 
+  // The fields of the scanner's refusals, by their numbers in the module.
+  const FIELDS = [null, 'year', 'month', 'day', 'birth_day', 'target_day', 'surname', 'given_name'];
+
+  // What the terminal program does with these words: its exit status, the stream it
+  // writes to ("output" or "error") and the text it writes there.
+  function run(words) {
+    const length = put(words);
+    const status = length < 0 ? -1 : core.vessarin_compose(length);
+    if (status < 0) {
+      return { status, stream: 'error', text: '' };
+    }
+    return { status, stream: core.vessarin_page_stream() === 1 ? 'error' : 'output', text: page() };
+  }
+
   return {
-    // What the terminal program does with these words: its exit status, the stream it
-    // writes to ("output" or "error") and the text it writes there.
-    run(words) {
-      const length = put(words);
-      const status = length < 0 ? -1 : core.vessarin_compose(length);
-      if (status < 0) {
-        return { status, stream: 'error', text: '' };
+    run,
+    // The record of the readings that these words ask for, as `vessarin --json` writes it.
+    // Words that fit the module only without the word --json are read as the terminal
+    // reads them, and the record then holds the page alone. Words that the scanner refuses
+    // throw a RangeError with the usage text as its message, the index of the refused word
+    // (-1 when no word is to blame, or when the words do not fit the module) and the
+    // refused field (null for the word as a whole).
+    read(words) {
+      let outcome = run([...words, '--json']);
+      let json = true;
+      if (outcome.status === -1) {
+        outcome = run(words);
+        json = false;
       }
-      return { status, stream: core.vessarin_page_stream() === 1 ? 'error' : 'output', text: page() };
-    },
-    // Whether the scanner accepts these words as a command line.
-    accepts(words) {
-      const length = put(words);
-      return length >= 0 && core.vessarin_accepts(length) === 1;
+      if (outcome.status === 0 && outcome.stream === 'output') {
+        return json ? JSON.parse(outcome.text) : { page: outcome.text };
+      }
+      if (outcome.status === 1 || outcome.status === -1) {
+        const refused = outcome.status === 1;
+        throw Object.assign(new RangeError(outcome.text), {
+          index: refused ? core.vessarin_refused_word() : -1,
+          field: refused ? FIELDS[core.vessarin_refused_field()] ?? null : null,
+        });
+      }
+      throw new Error(`vessarin: the readings could not be composed (status ${outcome.status})`);
     },
   };
 }
