@@ -125,12 +125,14 @@ function read(texts) {
   clearRefusals();
   let record = null;
   let refused = null;
+  let tooLong = false;
   try {
     record = words.length === 0 ? null : core.read(words);
   } catch (error) {
     if (!(error instanceof RangeError)) {
       throw error;
     }
+    tooLong = error.index < 0;
     // The core stops at the first refused word; each group's word is judged alone, so
     // that every group that needs mending is marked.
     for (const group of GROUPS) {
@@ -141,12 +143,19 @@ function read(texts) {
   show(record, words.length === 0 ? ASK_FOR_ONE : record === null ? REJECTED : '');
   showCommandLine(words);
   if (refused) {
+    // The caret goes to the start: a field of a hundred thousand characters would
+    // otherwise be laid out to its end.
+    refused.setSelectionRange(0, 0);
     refused.focus();
   } else if (record !== null) {
     (byId('readings').firstElementChild ?? byId('text')).scrollIntoView({ block: 'start' });
   }
+  // Words that do not fit the module are not written into the address either: a browser
+  // takes seconds over an address of a megabyte.
   try {
-    history.replaceState(null, '', queryOf(texts) || location.pathname);
+    if (!tooLong) {
+      history.replaceState(null, '', queryOf(texts) || location.pathname);
+    }
   } catch {
     // Some browsers refuse to change a file:// address; the reading is shown all the same.
   }
