@@ -24,8 +24,9 @@ import { readingBlocks } from './readings.js';
 
 const byId = (id) => document.getElementById(id);
 
-// The module, inflated from the raw DEFLATE of its base64 text. Until it is ready the
-// form waits for it; a browser without DecompressionStream (before 2023) cannot read.
+// The module, inflated from the raw DEFLATE of its base64 text. Until it is ready (and a
+// shared link read) the result is marked busy and the form waits for it; a browser without
+// DecompressionStream (before 2023) cannot read.
 let core = null;
 async function inflate(bytes) {
   const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
@@ -285,6 +286,7 @@ ready.then(
       read(textsOfForm());
       setText('link-note', cut ? CUT_AT_NUL : '');
     }
+    byId('result').removeAttribute('aria-busy');
   },
   () => setText('status', 'このブラウザは古いため、このページでは占えません。'),
 );
