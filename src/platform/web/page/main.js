@@ -268,6 +268,10 @@ for (const [kanaId, romajiId] of [['s-surname-kana', 's-surname'], ['s-given-kan
 
 // A shared link fills the form, which is then read as the button reads it, so that what
 // the fields show is what is read.
+// A shared link's page is held back from the screen until its reading is laid out and in
+// view, so that nothing moves once it is shown.
+const opening = fieldsOfQuery(location.search, () => false).asked;
+document.documentElement.classList.toggle('opening', opening);
 const refuses = (word) => {
   try {
     core.read([word]);
@@ -287,6 +291,10 @@ ready.then(
       setText('link-note', cut ? CUT_AT_NUL : '');
     }
     byId('result').removeAttribute('aria-busy');
+    document.documentElement.classList.remove('opening');
   },
-  () => setText('status', 'このブラウザは古いため、このページでは占えません。'),
+  () => {
+    setText('status', 'このブラウザは古いため、このページでは占えません。');
+    document.documentElement.classList.remove('opening');
+  },
 );
