@@ -282,6 +282,9 @@ const refuses = (word) => {
 };
 ready.then(
   () => {
+    // Shown again in the same task as the reading, before the next frame: a hidden field
+    // cannot take the focus.
+    document.documentElement.classList.remove('opening');
     const { asked, values, cut } = fieldsOfQuery(location.search, refuses);
     if (asked) {
       for (const [id, value] of Object.entries(values)) {
@@ -291,7 +294,6 @@ ready.then(
       setText('link-note', cut ? CUT_AT_NUL : '');
     }
     byId('result').removeAttribute('aria-busy');
-    document.documentElement.classList.remove('opening');
   },
   () => {
     setText('status', 'このブラウザは古いため、このページでは占えません。');
