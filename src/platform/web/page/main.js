@@ -29,8 +29,13 @@ const byId = (id) => document.getElementById(id);
 // DecompressionStream (before 2023) cannot read.
 let core = null;
 async function inflate(bytes) {
-  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+  // Written straight into the stream: through a Blob the bytes would go by way of the
+  // browser's own process, which costs tens of milliseconds.
+  const stream = new DecompressionStream('deflate-raw');
+  const writer = stream.writable.getWriter();
+  writer.write(bytes).catch(() => {});
+  writer.close().catch(() => {});
+  return new Uint8Array(await new Response(stream.readable).arrayBuffer());
 }
 const ready = inflate(decodeBase64(byId('core').textContent)).then((bytes) => {
   core = loadCore(bytes);
@@ -172,7 +177,9 @@ function textsOfForm() {
 
 form.addEventListener('submit', async (event) => {
   event.preventDefault();
-  await ready;
+  if (core === null) {
+    await ready;
+  }
   setText('link-note', '');
   read(textsOfForm());
 });
