@@ -61,17 +61,21 @@ ratio() {
 echo "vessarin ${words[*]}: $runs alternating runs of each program; wall time is the median."
 echo "The floor is a dynamically linked C program that writes the same bytes with one write(2)."
 echo
-echo "| console set | page (bytes) | wall, vessarin (µs) | wall, floor (µs) | wall ratio | instructions, vessarin | instructions, floor | instruction ratio |"
+echo "| console set | output (bytes) | wall, vessarin (µs) | wall, floor (µs) | wall ratio | instructions, vessarin | instructions, floor | instruction ratio |"
 echo "|---|---|---|---|---|---|---|---|"
-for locale in C.UTF-8 ja_JP.SJIS ja_JP.eucJP; do
-    page=$build/page-$locale
-    clean "$program" "${words[@]}" >"$page"
-    make_floor "$page" "floor-$locale"
-    floor=$build/floor-$locale
-    mapfile -t wall < <(clean "$build/spawn_timer" "$runs" -- "$program" "${words[@]}" -- "$floor")
-    ours=$(instructions "$program" "${words[@]}")
+# The page in each console set, then the JSON document of --json, which is UTF-8 in every set.
+for entry in C.UTF-8 ja_JP.SJIS ja_JP.eucJP "ja_JP.SJIS --json"; do
+    read -r locale json <<<"$entry"
+    run_words=(${json:+"$json"} "${words[@]}")
+    name=$locale${json:+-json}
+    page=$build/page-$name
+    clean "$program" "${run_words[@]}" >"$page"
+    make_floor "$page" "floor-$name"
+    floor=$build/floor-$name
+    mapfile -t wall < <(clean "$build/spawn_timer" "$runs" -- "$program" "${run_words[@]}" -- "$floor")
+    ours=$(instructions "$program" "${run_words[@]}")
     theirs=$(instructions "$floor")
-    echo "| $locale | $(wc -c <"$page") | ${wall[0]} | ${wall[1]} | $(ratio "${wall[0]}" "${wall[1]}")× |" \
+    echo "| $locale${json:+, $json} | $(wc -c <"$page") | ${wall[0]} | ${wall[1]} | $(ratio "${wall[0]}" "${wall[1]}")× |" \
         "$ours | $theirs | $(ratio "$ours" "$theirs")× |"
 done
 locale=ja_JP.SJIS

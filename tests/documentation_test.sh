@@ -25,8 +25,13 @@ check_examples() {
     for words_file in "$work"/words*; do
         [ -e "$words_file" ] || break
         local n=${words_file##*/words}
-        # shellcheck disable=SC2046 # the example's words are split on purpose
-        LC_ALL=C.UTF-8 "$program" $(cat "$words_file") >"$work/got"
+        if grep -q ' | ' "$words_file"; then
+            # A pipeline into another command (jq) runs as the shell would run it.
+            LC_ALL=C.UTF-8 bash -c "\"\$0\" $(cat "$words_file")" "$program" >"$work/got"
+        else
+            # shellcheck disable=SC2046 # the example's words are split on purpose
+            LC_ALL=C.UTF-8 "$program" $(cat "$words_file") >"$work/got"
+        fi
         sed -e 's/\\e/\\/g; s/\\-/-/g; s/\\&//g' "$work/want$n" >"$work/want"
         if cmp -s "$work/got" "$work/want"; then
             pass

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,8 @@ Readings record_of(std::initializer_list<const char*> words)
 std::string joined(const ListText& list)
 {
     std::string text;
-    for (const auto item : list.items) {
-        text += (text.empty() ? "" : "、") + std::string(item);
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        text += (i == 0 ? "" : "、") + std::string(list.item(i));
     }
     return text;
 }
@@ -39,9 +41,11 @@ TEST(Record, HoldsEveryNumberAndTextOfTheThreeReadings)
     EXPECT_EQ(r.birth.date.day, 3);
     EXPECT_EQ(r.birth.number, 9);
     EXPECT_EQ(r.birth.title, "深い人類愛と知恵の教師");
-    EXPECT_EQ(r.birth.strengths.items.size(), 9U);
-    EXPECT_EQ(r.birth.strengths.items.front(), "包容力");
-    EXPECT_EQ(r.birth.weaknesses.items.back(), "不安定");
+    ASSERT_EQ(r.birth.strengths.count(), 9U);
+    EXPECT_EQ(r.birth.strengths.item(0), "包容力");
+    EXPECT_EQ(r.birth.strengths.item(8), "芸術的");
+    ASSERT_EQ(r.birth.weaknesses.count(), 7U);
+    EXPECT_EQ(r.birth.weaknesses.item(6), "不安定");
     EXPECT_EQ(r.birth.birthday_text, "熱狂的だが、きまぐれだ");
 
     EXPECT_EQ(r.name.surname.text(), "KATOH");
@@ -121,17 +125,33 @@ TEST(Record, SplitsEveryListRowIntoItsItems)
     for (const auto& table : tables) {
         for (std::size_t row = 0; row < table.rows.size(); ++row) {
             SCOPED_TRACE(std::string(table.name) + " row " + std::to_string(row));
-            const ListText list{table.rows[row], {table.items[row].items.data(), table.items[row].count}};
+            const ListText list{table.rows[row], &table.items[row]};
             EXPECT_EQ(joined(list), table.rows[row]);
-            for (const auto item : list.items) {
-                EXPECT_FALSE(item.empty());
-                EXPECT_EQ(item.find("、"), std::string_view::npos);
+            for (std::size_t i = 0; i < list.count(); ++i) {
+                EXPECT_FALSE(list.item(i).empty());
+                EXPECT_EQ(list.item(i).find("、"), std::string_view::npos);
             }
         }
     }
     EXPECT_EQ(STRENGTH_ITEMS[8].count, 10U);
     EXPECT_EQ(DESIRE_ITEMS[0].count, 2U);
     EXPECT_EQ(STRENGTH_ITEMS[0].count, 0U);
+}
+
+// The JSON document copies the tables' rows without escaping them, so none may hold a
+// quote, a backslash or a control character.
+TEST(Record, NoTableRowHoldsAByteThatJsonEscapes)
+{
+    const std::span<const std::string_view> tables[] = {BIRTH_TITLE, STRENGTH_TEXT, WEAKNESS_TEXT, BIRTHDAY_TEXT,
+                                                        NAME_TEXT,   DESIRE_TEXT,   LETTER_TEXT,   DAY_TEXT};
+    for (const auto table : tables) {
+        for (const auto row : table) {
+            SCOPED_TRACE(std::string(row));
+            EXPECT_TRUE(std::ranges::none_of(row, [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
+            }));
+        }
+    }
 }
 
 // The record is composed into the same page as the words, and a RunRecord keeps the refusal.

@@ -23,9 +23,7 @@ bool is_word(const char* word, std::string_view text)
 
 Request request_of(const char* word)
 {
-    // Every such word starts with '-' or '/'; most words of a run are options, which pass
-    // this test, but a letter after the first byte ends the comparison at once.
-    if (word == nullptr || (word[0] != '-' && word[0] != '/')) {
+    if (word == nullptr) {
         return Request::none;
     }
     if (is_word(word, "--help") || is_word(word, "-?") || is_word(word, "/?")) {

@@ -3,170 +3,157 @@
 // both asks once. The field names are described in schema/readings.schema.json.
 #include "entry.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace vessarin {
 namespace {
 
-// Appends text as a JSON string. The texts are the program's own and the name's letters,
-// so only the page's newlines and the backslash of a name without a consonant need an
-// escape; the other control characters are escaped all the same.
+// Whether any of the eight bytes of w is below 0x20, a quote or a backslash: the bytes a
+// JSON string must escape. It may also answer yes for a byte beside one of them, never no
+// for one of them (the tests for a zero byte and for a byte below n of Anderson's "Bit
+// Twiddling Hacks").
+constexpr bool may_need_escape(std::uint64_t w)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101U;
+    constexpr std::uint64_t highs = ones * 0x80U;
+    const auto below = [](std::uint64_t v, std::uint64_t n) { return (v - ones * n) & ~v & highs; };
+    return (below(w, 0x20U) | below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1)) != 0;
+}
+
+static_assert(!may_need_escape(0x4142434445464748U) && may_need_escape(0x414243440a464748U));
+static_assert(may_need_escape(0x5c42434445464748U) && may_need_escape(0x4142434445464722U));
+
+// Appends text as a JSON string. Eight bytes at a time are looked at for the bytes to
+// escape; in a page they are only its newlines and the backslash of a name without a
+// consonant. Views are cut by hand: substr may throw, which would link libstdc++ into a
+// program that otherwise needs the C library alone.
 void append_string(Page& page, std::string_view text)
 {
     constexpr std::string_view hex = "0123456789abcdef";
     append_char(page, '"');
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, 8);
+            if (!may_need_escape(word)) {
+                i += 8;
+                continue;
+            }
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c != '"' && c != '\\') {
+            ++i;
             continue;
         }
-        append(page, text.substr(start, i - start));
-        start = i + 1;
-        append_char(page, '\\');
+        append(page, {text.data() + start, i - start});
+        start = ++i;
         if (c == '\n') {
-            append_char(page, 'n');
+            append(page, "\\n");
         } else if (c == '"' || c == '\\') {
+            append_char(page, '\\');
             append_char(page, static_cast<char>(c));
         } else {
+            append_char(page, '\\');
             append(page, "u00");
             append_char(page, hex[c >> 4U]);
             append_char(page, hex[c & 0xFU]);
         }
     }
-    append(page, text.substr(start));
+    append(page, {text.data() + start, text.size() - start});
     append_char(page, '"');
 }
 
-// A sentence as the page shows it, with the full stop the tables leave out.
-void append_sentence(Page& page, std::string_view sentence)
+// The document is written as runs of constant text, each holding the punctuation, the key
+// and the quote that lead to a value, with the value copied after it: the texts of the
+// program's own tables and a name's letters and digits hold no byte that JSON escapes (the
+// tests check every row), and one copy per value keeps a run of --json about as cheap as a
+// page.
+void number_after(Page& page, std::string_view lead, int n)
 {
-    append_char(page, '"');
-    append(page, sentence);
-    append(page, "。\"");
-}
-
-void append_key(Page& page, std::string_view key)
-{
-    append_char(page, '"');
-    append(page, key);
-    append(page, "\":");
-}
-
-void append_number_field(Page& page, std::string_view key, int n)
-{
-    append_key(page, key);
+    append(page, lead);
     append_number(page, n, 1);
-    append_char(page, ',');
 }
 
-void append_items(Page& page, std::span<const std::string_view> items)
+void text_after(Page& page, std::string_view lead, std::string_view text)
 {
-    append(page, ",\"items\":[");
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) {
-            append_char(page, ',');
-        }
-        append_string(page, items[i]);
+    append(page, lead);
+    append(page, text);
+}
+
+// The items of a list, after the text that opens them, as strings; the quote that closes
+// the list's text is part of lead.
+void items_after(Page& page, std::string_view lead, const ListText& list)
+{
+    append(page, lead);
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        text_after(page, i == 0 ? "\"" : "\",\"", list.item(i));
     }
-    append_char(page, ']');
+    append(page, list.count() == 0 ? "]}" : "\"]}");
 }
 
-// A list that the page shows as it stands (strengths, weaknesses).
-void append_list(Page& page, std::string_view key, const ListText& list)
+// The first vowel or consonant as a string of one letter, or null for none.
+void letter_after(Page& page, std::string_view lead, char letter)
 {
-    append_key(page, key);
-    append(page, "{\"text\":");
-    append_string(page, list.text);
-    append_items(page, list.items);
-    append_char(page, '}');
-}
-
-// A list that the page shows as a sentence (the desires).
-void append_sentence_list(Page& page, std::string_view key, const ListText& list)
-{
-    append_key(page, key);
-    append(page, "{\"text\":");
-    append_sentence(page, list.text);
-    append_items(page, list.items);
-    append_char(page, '}');
-}
-
-void append_letter(Page& page, std::string_view key, char letter)
-{
-    append_key(page, key);
+    append(page, lead);
     if (letter == '\0') {
-        append(page, "null,");
+        append(page, "null");
         return;
     }
     append_char(page, '"');
     append_char(page, letter);
-    append(page, "\",");
+    append_char(page, '"');
 }
 
+// Sentences are shown with the full stop that the tables leave out, and the lists as the
+// page shows them: the strengths and weaknesses without one, the desires with one.
 void append_birth(Page& page, const BirthReading& birth)
 {
-    append(page, "\"birth\":{");
-    append_number_field(page, "year", birth.date.year);
-    append_number_field(page, "month", birth.date.month);
-    append_number_field(page, "day", birth.date.day);
-    append_number_field(page, "number", birth.number);
-    append_key(page, "title");
-    append_string(page, birth.title);
-    append_char(page, ',');
-    append_list(page, "strengths", birth.strengths);
-    append_char(page, ',');
-    append_list(page, "weaknesses", birth.weaknesses);
-    append_char(page, ',');
-    append_key(page, "birthday_text");
-    append_sentence(page, birth.birthday_text);
-    append(page, "},");
+    number_after(page, "\"birth\":{\"year\":", birth.date.year);
+    number_after(page, ",\"month\":", birth.date.month);
+    number_after(page, ",\"day\":", birth.date.day);
+    number_after(page, ",\"number\":", birth.number);
+    text_after(page, ",\"title\":\"", birth.title);
+    text_after(page, "\",\"strengths\":{\"text\":\"", birth.strengths.text);
+    items_after(page, "\",\"items\":[", birth.strengths);
+    text_after(page, ",\"weaknesses\":{\"text\":\"", birth.weaknesses.text);
+    items_after(page, "\",\"items\":[", birth.weaknesses);
+    text_after(page, ",\"birthday_text\":\"", birth.birthday_text);
+    append(page, "。\"},");
 }
 
 void append_name(Page& page, const NameReading& name)
 {
-    append(page, "\"name\":{");
-    append_key(page, "surname");
-    append_string(page, name.surname.text());
-    append_char(page, ',');
-    append_key(page, "given_name");
-    append_string(page, name.given.text());
-    append_char(page, ',');
-    append_key(page, "surname_digits");
-    append_string(page, name.surname.digit_text());
-    append_char(page, ',');
-    append_key(page, "given_name_digits");
-    append_string(page, name.given.digit_text());
-    append_char(page, ',');
-    append_number_field(page, "surname_number", name.surname_number);
-    append_number_field(page, "given_name_number", name.given_number);
-    append_number_field(page, "number", name.name_number);
-    append_number_field(page, "consonant_number", name.consonant_number);
-    append_number_field(page, "vowel_number", name.vowel_number);
-    append_letter(page, "first_vowel", name.first_vowel);
-    append_letter(page, "first_consonant", name.first_consonant);
-    append_key(page, "text");
-    append_sentence(page, name.name_text);
-    append_char(page, ',');
-    append_key(page, "first_vowel_text");
-    append_sentence(page, name.vowel_text);
-    append_char(page, ',');
-    append_key(page, "first_consonant_text");
-    append_sentence(page, name.consonant_text);
-    append_char(page, ',');
-    append_sentence_list(page, "outer_desire", name.outer_desire);
-    append_char(page, ',');
-    append_sentence_list(page, "inner_desire", name.inner_desire);
+    text_after(page, "\"name\":{\"surname\":\"", name.surname.text());
+    text_after(page, "\",\"given_name\":\"", name.given.text());
+    text_after(page, "\",\"surname_digits\":\"", name.surname.digit_text());
+    text_after(page, "\",\"given_name_digits\":\"", name.given.digit_text());
+    number_after(page, "\",\"surname_number\":", name.surname_number);
+    number_after(page, ",\"given_name_number\":", name.given_number);
+    number_after(page, ",\"number\":", name.name_number);
+    number_after(page, ",\"consonant_number\":", name.consonant_number);
+    number_after(page, ",\"vowel_number\":", name.vowel_number);
+    letter_after(page, ",\"first_vowel\":", name.first_vowel);
+    letter_after(page, ",\"first_consonant\":", name.first_consonant);
+    text_after(page, ",\"text\":\"", name.name_text);
+    text_after(page, "。\",\"first_vowel_text\":\"", name.vowel_text);
+    text_after(page, "。\",\"first_consonant_text\":\"", name.consonant_text);
+    text_after(page, "。\",\"outer_desire\":{\"text\":\"", name.outer_desire.text);
+    items_after(page, "。\",\"items\":[", name.outer_desire);
+    text_after(page, ",\"inner_desire\":{\"text\":\"", name.inner_desire.text);
+    items_after(page, "。\",\"items\":[", name.inner_desire);
     append(page, "},");
 }
 
 void append_day(Page& page, const DayReading& day)
 {
-    append(page, "\"day\":{");
-    append_number_field(page, "birth_day", day.days.birth_day);
-    append_number_field(page, "target_day", day.days.target_day);
-    append_number_field(page, "number", day.number);
-    append_key(page, "text");
-    append_sentence(page, day.text);
-    append(page, "},");
+    number_after(page, "\"day\":{\"birth_day\":", day.days.birth_day);
+    number_after(page, ",\"target_day\":", day.days.target_day);
+    number_after(page, ",\"number\":", day.number);
+    text_after(page, ",\"text\":\"", day.text);
+    append(page, "。\"},");
 }
 
 } // namespace
@@ -188,7 +175,7 @@ void compose_json(const Readings& readings, Page& page)
     if (text.overflowed) {
         page.overflowed = true;
     }
-    append_key(page, "page");
+    append(page, "\"page\":");
     append_string(page, text.text());
     append(page, "}\n");
 }

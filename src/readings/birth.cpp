@@ -94,7 +94,7 @@ namespace {
 
 ListText list_text(const std::array<std::string_view, 12>& table, const std::array<ListRow, 12>& items, std::size_t row)
 {
-    return {table[row], {items[row].items.data(), items[row].count}};
+    return {table[row], &items[row]};
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "../numerology/reduce.hpp"
 
+#include <algorithm>
+
 namespace vessarin {
 
 const std::array<std::string_view, 12> NAME_TEXT{
@@ -104,18 +106,17 @@ std::int16_t read_part(const NameBuffer& name, std::int16_t part, NamePart& out,
 // The first letter of the part in the class, or '\0'.
 char first_of_class(const NamePart& part, std::int16_t letter_class)
 {
-    for (const char letter : part.text()) {
-        if (numerology::LETTER_CLASS[letter - 'A'] == letter_class) {
-            return letter;
-        }
-    }
-    return '\0';
+    const std::string_view letters = part.text();
+    const auto* const found = std::find_if(letters.begin(), letters.end(), [letter_class](char letter) {
+        return numerology::LETTER_CLASS[letter - 'A'] == letter_class;
+    });
+    return found == letters.end() ? '\0' : *found;
 }
 
 ListText desire(std::int16_t number)
 {
     const auto row = static_cast<std::size_t>(numerology::master_index(number));
-    return {DESIRE_TEXT[row], {DESIRE_ITEMS[row].items.data(), DESIRE_ITEMS[row].count}};
+    return {DESIRE_TEXT[row], &DESIRE_ITEMS[row]};
 }
 
 std::string_view letter_text(char letter, std::int16_t none)

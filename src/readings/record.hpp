@@ -4,28 +4,24 @@
 
 #include "../front/requests.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 namespace vessarin {
 
-// A row of a table that lists qualities or wishes: the text as the page shows it, and its
-// items, split at 、 when the tables are compiled. Both view constant data.
-struct ListText {
-    std::string_view text;
-    std::span<const std::string_view> items;
-};
-
-// The items of every row of a list table, split at compile time. A row holds at most
-// ITEMS items: a longer one would store past the array, which no constant expression may
-// do, so such a table fails to compile.
+// The items of every row of a list table, split at 、 at compile time. Each item is kept as
+// its byte offset and length in the row rather than as a view: a table of views would need
+// one relocation per item each time the program is loaded, which costs more than the rest
+// of the record. A row holds at most ITEMS items: a longer one would store past the arrays,
+// which no constant expression may do, so such a table fails to compile.
 struct ListRow {
     static constexpr std::size_t ITEMS = 12;
-    std::array<std::string_view, ITEMS> items{};
-    std::size_t count = 0;
+    std::array<std::uint16_t, ITEMS> start{};
+    std::array<std::uint16_t, ITEMS> size{};
+    std::uint16_t count = 0;
 };
 
 template <std::size_t N>
@@ -34,15 +30,28 @@ constexpr std::array<ListRow, N> list_rows(const std::array<std::string_view, N>
     constexpr std::string_view comma = "、";
     std::array<ListRow, N> rows{};
     for (std::size_t i = 0; i < N; ++i) {
-        std::string_view rest = table[i];
-        while (!rest.empty()) {
-            const auto end = rest.find(comma);
-            rows[i].items[rows[i].count++] = rest.substr(0, end);
-            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + comma.size());
+        const std::string_view row = table[i];
+        std::size_t at = 0;
+        while (at < row.size()) {
+            const auto end = std::min(row.find(comma, at), row.size());
+            rows[i].start[rows[i].count] = static_cast<std::uint16_t>(at);
+            rows[i].size[rows[i].count] = static_cast<std::uint16_t>(end - at);
+            ++rows[i].count;
+            at = end + comma.size();
         }
     }
     return rows;
 }
+
+// A row of a table that lists qualities or wishes: the text as the page shows it, and its
+// items. Both are constant data.
+struct ListText {
+    std::string_view text;
+    const ListRow* row = nullptr;
+
+    std::size_t count() const { return row == nullptr ? 0 : row->count; }
+    std::string_view item(std::size_t i) const { return {text.data() + row->start[i], row->size[i]}; }
+};
 
 struct BirthReading {
     BirthDate date;
