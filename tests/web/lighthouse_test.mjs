@@ -1,7 +1,10 @@
 // Runs Lighthouse (mobile, its default) on the page served over HTTP on localhost, with
 // Debian's Chromium, for the page empty and opened from a shared link: performance,
 // accessibility and best practices must score at least 0.95, and no SEO audit may fail
-// but those that are the host's to pass (robots.txt).
+// but those that are the host's to pass (robots.txt). Lighthouse's performance score
+// varies from run to run with the machine's load, so each page is measured three times
+// and the run of the median performance score is the one judged, as Lighthouse's own
+// documentation advises.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
@@ -15,6 +18,7 @@ const chromeLauncher = await import(require.resolve('chrome-launcher'));
 
 const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
 const LEAST_SCORE = 0.95;
+const RUNS = 3;
 // A static host serves robots.txt; this test's server serves the page alone.
 const HOSTS_AUDITS = new Set(['robots-txt']);
 
@@ -40,12 +44,17 @@ const chrome = await chromeLauncher.launch({
 
 try {
   for (const [title, query] of [['empty', ''], ['a shared link', '?t=1990,5,3&s=KATOH,JUNPEI&d=3,20']]) {
-    const result = await lighthouse(`${base}${query}`, {
-      port: chrome.port,
-      output: 'json',
-      logLevel: 'error',
-      onlyCategories: CATEGORIES,
-    });
+    const results = [];
+    for (let run = 0; run < RUNS; ++run) {
+      results.push(await lighthouse(`${base}${query}`, {
+        port: chrome.port,
+        output: 'json',
+        logLevel: 'error',
+        onlyCategories: CATEGORIES,
+      }));
+    }
+    const performance = (result) => result.lhr.categories.performance?.score ?? 0;
+    const result = results.sort((a, b) => performance(a) - performance(b))[Math.floor(RUNS / 2)];
     const { lhr } = result;
     writeFileSync(join(dirname(pagePath), `lighthouse-${title.replace(/ /g, '-')}.json`), result.report);
     await check(`Lighthouse, ${title}: it ran without a runtime error`, () =>
