@@ -3,7 +3,7 @@
 #include "front/charset.hpp"
 #include "front/entry.hpp"
 #include "front/jis_table.hpp"
-#include "iconv.hpp"
+#include "tools/iconv.hpp"
 #include "support.hpp"
 #include "text_rows.hpp"
 

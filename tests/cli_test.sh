@@ -8,13 +8,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 expected=$here/expected
 
 # check NAME LOCALE STATUS STDOUT-FILE STDERR-FILE -- WORDS...
-# LOCALE is the value of LC_ALL; the files hold the expected bytes in UTF-8 and are
-# converted to the locale's character set first. A locale whose name does not end in its
-# character set is named with want_charset=CHARSET before the call.
+# LOCALE is the value of LC_ALL or, where it holds '=', the variables to set instead, with
+# LC_ALL empty ("LC_CTYPE=japanese-euc LC_TIME=xx_XX"). The files hold the expected bytes
+# in UTF-8 and are converted to the locale's character set first. A locale whose name does
+# not end in its character set is named with want_charset=CHARSET before the call.
 check() {
     local name=$1 locale=$2 status=$3 out=$4 err=$5
     shift 6
-    local charset=UTF-8
+    local charset=UTF-8 variables
+    case $locale in
+    *=*) read -ra variables <<<"LC_ALL= $locale" ;;
+    *) variables=("LC_ALL=$locale") ;;
+    esac
     case $locale in
     *.SJIS | *-sjis) charset=CP932 ;;
     *.eucJP | *-euc) charset=EUC-JP ;;
@@ -22,7 +27,7 @@ check() {
     charset=${want_charset:-$charset}
     iconv -f UTF-8 -t "$charset" "$out" >"$work/want-out"
     iconv -f UTF-8 -t "$charset" "$err" >"$work/want-err"
-    LC_ALL=$locale "$program" "$@" >"$work/out" 2>"$work/err"
+    env "${variables[@]}" "$program" "$@" >"$work/out" 2>"$work/err"
     local got=$?
     local ok=1
     [ "$got" = "$status" ] || { fail "$name: exit status $got, expected $status"; ok=0; }
@@ -63,12 +68,25 @@ if command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/ja_JP ]; then
             fail "localedef could not build $locale"
         fi
     done
+    # glibc's locale.alias makes ja_JP and japanese.euc the locale ja_JP.eucJP. A codeset
+    # the program does not know (.euc) is asked of the installed locale, as no codeset is.
+    # Only the character type is loaded: a category whose locale is missing (LC_TIME) does
+    # not turn the page into UTF-8.
+    if [ -d "$work/locales/japanese-euc" ]; then
+        ln -s japanese-euc "$work/locales/ja_JP.eucJP"
+        for variables in 'LC_CTYPE= LANG=japanese.euc' 'LC_CTYPE=japanese-euc LC_TIME=xx_XX LANG='; do
+            LOCPATH=$work/locales want_charset=EUC-JP \
+                check "day $variables" "$variables" 0 "$expected/day-3-20.txt" "$none" -- /d3,20
+        done
+        LOCPATH=$work/locales want_charset=EUC-JP check "usage LANG=ja_JP" "LC_CTYPE= LANG=ja_JP" 1 "$none" "$usage" -- /x
+    fi
 else
     echo "skipped: installed-locale cases need localedef and the ja_JP locale source"
 fi
 
 # The codeset is the text after the first '.' of the locale's name, up to the first '@'.
-for entry in 'ja_JP.SJIS@a@b CP932' 'ja_JP.x.SJIS UTF-8' 'ja_JP.eucJP@x.SJIS EUC-JP'; do
+# A codeset the program does not know is asked of the installed locale; xx_XX is none.
+for entry in 'ja_JP.SJIS@a@b CP932' 'xx_XX.x.SJIS UTF-8' 'ja_JP.eucJP@x.SJIS EUC-JP'; do
     read -r locale charset <<<"$entry"
     want_charset=$charset check "all three $locale" "$locale" 0 "$work/all-three" "$none" -- \
         /t1990,5,3 /sKATOH,JUNPEI /d3,20
@@ -113,6 +131,13 @@ failed_write() {
 }
 LC_ALL=C.UTF-8 "$program" /d3,20 >/dev/full 2>"$work/err"
 failed_write /dev/full $? "vessarin: No space left on device"
+# The cause stays the C locale's English, which every console set can show, even where a
+# Japanese locale is installed and the C library has Japanese messages (libc-l10n).
+if [ -d "$work/locales/ja_JP.eucJP" ]; then
+    env LOCPATH="$work/locales" LC_ALL='' LC_CTYPE='' LC_MESSAGES='' LANGUAGE='' LANG=ja_JP \
+        "$program" /d3,20 >/dev/full 2>"$work/err"
+    failed_write "/dev/full LANG=ja_JP" $? "vessarin: No space left on device"
+fi
 
 # A file size limit below the page's size: the first write is cut short and the rest,
 # when resumed, fails with EFBIG. Limits are in blocks of 512 bytes (bash in POSIX mode).

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <clocale>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace vessarin {
 namespace {
@@ -29,6 +35,23 @@ TEST(CharsetFromName, IgnoresCaseHyphensAndUnderscores)
     }
 }
 
+TEST(KnownCharset, KnowsTheJapaneseSetsAndUtf8Only)
+{
+    struct NameCase {
+        const char* name;
+        std::optional<Charset> charset;
+    };
+    const NameCase cases[] = {
+        {"Shift_JIS", Charset::cp932}, {"eucJP", Charset::euc_jp}, {"UTF-8", Charset::utf8},
+        {"utf8", Charset::utf8},       {"", std::nullopt},        {"euc", std::nullopt},
+        {"ISO-8859-1", std::nullopt},  {"x.SJIS", std::nullopt},  {"UTF-16", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(known_charset(c.name), c.charset);
+    }
+}
+
 TEST(CodesetOfLocaleName, TakesTheTextAfterTheDotUpToTheAt)
 {
     EXPECT_EQ(codeset_of_locale_name("ja_JP.SJIS"), "SJIS");
@@ -41,21 +64,50 @@ TEST(CodesetOfLocaleName, TakesTheTextAfterTheDotUpToTheAt)
     EXPECT_EQ(codeset_of_locale_name("ja_JP.x.SJIS"), "x.SJIS");
 }
 
-// Sets the three locale variables for one case and restores them afterwards.
+// Sets the locale variables for one case and restores them afterwards. LOCPATH names a
+// folder of the suite's own, which glibc searches first and in place of its archive, so
+// that a name the test asks of the installed locale finds the locale the suite built,
+// whichever locales the machine has. localedef builds ja_JP.eucJP and ja_JP.SJIS there,
+// the targets of the aliases "ja_JP", "japanese", "japanese.euc" and "japanese.sjis" in
+// glibc's locale.alias.
 class LocaleEnvironment : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        std::string folder = (std::filesystem::temp_directory_path() / "vessarin-locales-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) {
+            return;
+        }
+        locales_ = folder;
+        const std::string source = "/usr/share/i18n/locales/ja_JP";
+        if (!std::filesystem::exists(source)) {
+            return;
+        }
+        const std::string build = "localedef --no-warnings=ascii -i ja_JP -f ";
+        built_ = std::system((build + "EUC-JP " + folder + "/ja_JP.eucJP 2>/dev/null").c_str()) == 0 &&
+                 std::system((build + "SHIFT_JIS " + folder + "/ja_JP.SJIS 2>/dev/null").c_str()) == 0;
+    }
+    static void TearDownTestSuite()
+    {
+        if (!locales_.empty()) {
+            std::filesystem::remove_all(locales_);
+        }
+    }
     void SetUp() override
     {
+        ASSERT_FALSE(locales_.empty()) << "no folder for the test's locales";
         for (const char* name : NAMES) {
             const char* value = std::getenv(name);
             saved_.emplace_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
         }
+        set("LOCPATH", locales_.c_str());
     }
     void TearDown() override
     {
-        for (std::size_t i = 0; i < NAMES.size(); ++i) {
+        for (std::size_t i = 0; i < saved_.size(); ++i) {
             set(NAMES[i], saved_[i] ? saved_[i]->c_str() : nullptr);
         }
+        std::setlocale(LC_CTYPE, "C");
     }
     static void set(const char* name, const char* value)
     {
@@ -65,7 +117,28 @@ protected:
             unsetenv(name);
         }
     }
-    static constexpr std::array<const char*, 3> NAMES{"LC_ALL", "LC_CTYPE", "LANG"};
+
+    struct EnvCase {
+        const char* lc_all;
+        const char* lc_ctype;
+        const char* lang;
+        Charset charset;
+    };
+    static void expect_charsets(std::span<const EnvCase> cases)
+    {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " + (c.lc_ctype ? c.lc_ctype : "-") + " " +
+                         (c.lang ? c.lang : "-"));
+            set("LC_ALL", c.lc_all);
+            set("LC_CTYPE", c.lc_ctype);
+            set("LANG", c.lang);
+            EXPECT_EQ(console_charset(), c.charset);
+        }
+    }
+
+    static constexpr std::array<const char*, 4> NAMES{"LC_ALL", "LC_CTYPE", "LANG", "LOCPATH"};
+    static inline std::string locales_;
+    static inline bool built_ = false;
 
 private:
     std::vector<std::optional<std::string>> saved_;
@@ -73,13 +146,9 @@ private:
 
 TEST_F(LocaleEnvironment, ConsoleCharsetFollowsTheFirstNonEmptyVariable)
 {
-    struct EnvCase {
-        const char* lc_all;
-        const char* lc_ctype;
-        const char* lang;
-        Charset charset;
-    };
-    // The Japanese locales are normally not installed; their names decide then.
+    // A name that states a codeset the program knows decides without the locale being
+    // loaded. The names in xx are of no locale on any machine: asked of the installed
+    // locale, they give UTF-8.
     constexpr EnvCase cases[] = {
         {"ja_JP.SJIS", nullptr, nullptr, Charset::cp932},
         {nullptr, "ja_JP.eucJP", "C.UTF-8", Charset::euc_jp},
@@ -88,19 +157,30 @@ TEST_F(LocaleEnvironment, ConsoleCharsetFollowsTheFirstNonEmptyVariable)
         {"C", nullptr, "ja_JP.SJIS", Charset::utf8},
         {"POSIX", nullptr, nullptr, Charset::utf8},
         {nullptr, nullptr, nullptr, Charset::utf8},
-        {"ja_JP", nullptr, nullptr, Charset::utf8},
         {"ja_JP.ujis@variant", nullptr, nullptr, Charset::euc_jp},
         {"ja_JP.SJIS@a@b", nullptr, nullptr, Charset::cp932},
-        {"ja_JP.x.SJIS", nullptr, nullptr, Charset::utf8},
+        {nullptr, "ja_JP.UTF-8", "ja_JP.eucJP", Charset::utf8},
+        {"xx_XX", nullptr, "ja_JP.SJIS", Charset::utf8},
+        {"xx_XX.x.SJIS", nullptr, nullptr, Charset::utf8},
+        {nullptr, "xx_XX.euc", "ja_JP.eucJP", Charset::utf8},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " + (c.lc_ctype ? c.lc_ctype : "-") + " " +
-                     (c.lang ? c.lang : "-"));
-        set("LC_ALL", c.lc_all);
-        set("LC_CTYPE", c.lc_ctype);
-        set("LANG", c.lang);
-        EXPECT_EQ(console_charset(), c.charset);
+    expect_charsets(cases);
+}
+
+TEST_F(LocaleEnvironment, ConsoleCharsetAsksTheInstalledLocaleWhatTheNameDoesNotState)
+{
+    if (!built_) {
+        GTEST_SKIP() << "localedef could not build ja_JP.eucJP and ja_JP.SJIS from /usr/share/i18n/locales/ja_JP";
     }
+    // No codeset, or one the program does not know ("euc"): the installed locale that
+    // glibc finds for the name decides.
+    constexpr EnvCase cases[] = {
+        {"ja_JP", nullptr, nullptr, Charset::euc_jp},
+        {nullptr, "japanese", "ja_JP.SJIS", Charset::euc_jp},
+        {nullptr, nullptr, "japanese.euc", Charset::euc_jp},
+        {"japanese.sjis", nullptr, nullptr, Charset::cp932},
+    };
+    expect_charsets(cases);
 }
 
 } // namespace

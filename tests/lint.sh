@@ -3,8 +3,15 @@
 # Needs the default preset's build (for compile_commands.json and the binary). Shows the
 # findings only: clang-tidy's count of the warnings it suppressed in system headers is
 # not one.
+#
+# The files come from the build's own lists, never from a pattern: every source under src/
+# that the build compiles (the core and the native platform programs) from
+# build/compile_commands.json, the cross-built platform programs' from the add_executable
+# and add_library calls of the CMakeLists.txt that the top-level one adds for them. A
+# source under src/ that none of these lists names is a finding.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit
+top=$PWD
 build=build
 passed=0
 failed=0
@@ -21,7 +28,61 @@ verdict() {
     fi
 }
 
-sources=(src/front/*.cpp src/platform/terminal/*.cpp src/readings/*.cpp)
+commands=$build/compile_commands.json
+if [ ! -f "$commands" ]; then
+    echo "FAIL: no $commands: run cmake --workflow --preset default first"
+    exit 1
+fi
+
+# Each compile command of the build under src/, as "OBJECT FILE": CMake writes one
+# "command" line and then one "file" line for each.
+compiled=$(sed -n -e 's/^  "command": ".* -o \([^ ]*\) -c .*",$/\1/p' -e 's/^  "file": "\(.*\)",\{0,1\}$/\1/p' "$commands" |
+    paste - - | awk -v src="$top/src/" 'index($2, src) == 1 { print $1, $2 }')
+mapfile -t sources < <(awk '{ print $2 }' <<<"$compiled" | sed "s|^$top/||" | sort -u)
+mapfile -t core_sources < <(awk '$1 ~ /(^|\/)vessarin_core\.dir\// { print $2 }' <<<"$compiled" | sed "s|^$top/||" | sort -u)
+if [ ${#core_sources[@]} = 0 ]; then
+    echo "FAIL: $commands compiles nothing of vessarin_core"
+    exit 1
+fi
+
+# The sources of the targets of one CMakeLists.txt, as paths from the top of the tree.
+# Every argument of add_executable, add_library and target_sources that names a C or C++
+# file counts; the first argument is the target's name.
+target_sources_of() {
+    local list=$1 folder word
+    folder=$(dirname "$list")
+    sed 's/#.*//' "$list" | tr '\n' ' ' |
+        grep -o -E '(add_executable|add_library|target_sources)\([^)]*\)' |
+        sed -E 's/^[a-z_]+\(//; s/\)$//' |
+        while read -r -a words; do
+            for word in "${words[@]:1}"; do
+                case $word in
+                *.c | *.cc | *.cpp | *.cxx) ;;
+                *) continue ;;
+                esac
+                word=${word//\$\{PROJECT_SOURCE_DIR\}/$top}
+                word=${word//\$\{CMAKE_SOURCE_DIR\}/$top}
+                word=${word//\$\{CMAKE_CURRENT_SOURCE_DIR\}/$top/$folder}
+                case $word in
+                /*) ;;
+                *) word=$top/$folder/$word ;;
+                esac
+                echo "${word#"$top"/}"
+            done
+        done
+}
+
+# The platform programs that the top-level list adds but this build does not compile.
+cross_sources=()
+while read -r folder; do
+    mapfile -t listed < <(target_sources_of "$folder/CMakeLists.txt")
+    native=0
+    for file in "${listed[@]}"; do
+        [[ " ${sources[*]} " == *" $file "* ]] && native=1
+    done
+    [ $native = 1 ] || cross_sources+=("${listed[@]}")
+done < <(sed -n 's/^ *add_subdirectory(\(src\/platform\/[^ )]*\)).*/\1/p' CMakeLists.txt)
+
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 clang-tidy -p "$build" --quiet "${sources[@]}" >"$report" 2>&1
@@ -31,14 +92,27 @@ output=$(grep -v -e '^[0-9]* warnings\{0,1\} generated\.$' -e '^Suppressed [0-9]
 verdict clang-tidy "$status" "$output"
 
 output=$(cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 --inline-suppr \
-    --quiet -I src src/front/*.cpp src/platform/terminal/*.cpp src/readings/*.cpp 2>&1)
+    --quiet -I src "${sources[@]}" 2>&1)
 verdict cppcheck $? "$output"
 
 # The Windows and web fronts are cross-built, so clang-tidy has no compile commands for
 # them here; cppcheck needs none.
-output=$(cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 --inline-suppr \
-    --quiet -I src -D_WIN32 src/platform/windows/*.cpp src/platform/web/*.cpp 2>&1)
-verdict "cppcheck of the Windows and web fronts" $? "$output"
+output=
+for file in "${cross_sources[@]}"; do
+    [ -f "$file" ] || output="$output$file is in a target's sources but does not exist"$'\n'
+done
+if [ -z "$output" ]; then
+    output=$(cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 --inline-suppr \
+        --quiet -I src -D_WIN32 "${cross_sources[@]}" 2>&1)
+fi
+verdict "cppcheck of the cross-built fronts (${#cross_sources[@]} files)" $? "${output%$'\n'}"
+
+# A source that no list names is checked by nothing above.
+output=
+while read -r file; do
+    [[ " ${sources[*]} ${cross_sources[*]} " == *" $file "* ]] || output="$output$file is in no target that lint knows"$'\n'
+done < <(find src -type f \( -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.cxx' \) | sort)
+verdict "every source is checked" 0 "${output%$'\n'}"
 
 # The release binary must need the C library alone: libstdc++ would cost every run
 # more than the rest of the program. Nor may it carry a conversion library's calls.
@@ -50,10 +124,24 @@ if nm -D "$build/vessarin" | grep -q iconv; then
 fi
 verdict "the linked libraries" 0 "$output"
 
-# The core builds for every front, so it may use standard C++ alone.
-output=$(grep -n -E '#include <(unistd|fcntl|iconv|langinfo|locale|clocale|windows|sys/[a-z]*)\.?h?>' \
-    src/front/*.hpp src/front/*.cpp src/readings/* src/numerology/* 2>&1)
-verdict "the core's headers" 0 "$output"
+# The core builds for every front, so it may use standard C++ alone. Its files are its
+# sources, the headers the compiler reads for them from the source tree, and everything
+# else in their folders.
+core_files=()
+for file in "${core_sources[@]}"; do
+    command=$(grep -F -B1 "\"file\": \"$top/$file\"" "$commands" | sed -n 's/^  "command": "\(.*\)",$/\1/p' | head -n 1)
+    read -r -a words <<<"$command"
+    flags=()
+    for word in "${words[@]:1}"; do
+        case $word in -I* | -D* | -std=*) flags+=("$word") ;; esac
+    done
+    mapfile -t -O ${#core_files[@]} core_files < <("${words[0]}" "${flags[@]}" -MM "$file" | sed 's/\\$//' |
+        tr ' ' '\n' | grep -v -e '^$' -e ':$' | xargs realpath -m --relative-to="$top" | grep -v '^\.\./')
+done
+mapfile -t core_folders < <(printf '%s\n' "${core_files[@]}" | xargs -n 1 dirname | sort -u)
+mapfile -t core_files < <(find "${core_folders[@]}" -maxdepth 1 -type f \( -name '*.hpp' -o -name '*.h' -o -name '*.cpp' \) | sort)
+output=$(grep -n -E '#include <(unistd|fcntl|iconv|langinfo|locale|clocale|windows|sys/[a-z]*)\.?h?>' "${core_files[@]}" 2>&1)
+verdict "the core's headers (${core_folders[*]})" 0 "$output"
 
 echo "lint: $passed passed, $failed failed"
 [ "$failed" = 0 ]

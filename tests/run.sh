@@ -59,6 +59,7 @@ step fuzz cmake --workflow --preset fuzz
 step lint bash tests/lint.sh
 step package bash tests/package_test.sh
 step web bash tests/web/run.sh
+step npm bash tests/npm/run.sh
 step windows cmake --workflow --preset windows
 
 echo

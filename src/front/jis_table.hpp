@@ -1,6 +1,6 @@
-// The code page 932 and EUC-JP bytes of every character in the program's texts, behind a
-// perfect hash of the character's UTF-8 bytes. Written by tools/make_jis_table.cpp from
-// the C library's iconv; do not edit.
+// Written by `cmake --build build --target jis_table` (tools/make_jis_table.cpp); do not edit.
+// The code page 932 and EUC-JP bytes of every character in the program's texts, as the
+// C library's iconv gives them, behind a perfect hash of the character's UTF-8 bytes.
 #pragma once
 
 #include <array>

@@ -6,7 +6,7 @@
 #include "front/charset.hpp"
 #include "front/entry.hpp"
 
-#include "../iconv.hpp"
+#include "tools/iconv.hpp"
 
 #include <nlohmann/json.hpp>
 

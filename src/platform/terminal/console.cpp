@@ -50,7 +50,7 @@ std::string_view locale_from_environment()
 
 } // namespace
 
-Charset charset_from_name(std::string_view name)
+std::optional<Charset> known_charset(std::string_view name)
 {
     if (is_one_of(name, {"sjis", "shiftjis", "cp932", "windows31j", "ms932"})) {
         return Charset::cp932;
@@ -58,7 +58,15 @@ Charset charset_from_name(std::string_view name)
     if (is_one_of(name, {"eucjp", "ujis"})) {
         return Charset::euc_jp;
     }
-    return Charset::utf8;
+    if (same_name(name, "utf8")) {
+        return Charset::utf8;
+    }
+    return std::nullopt;
+}
+
+Charset charset_from_name(std::string_view name)
+{
+    return known_charset(name).value_or(Charset::utf8);
 }
 
 std::string_view codeset_of_locale_name(std::string_view locale)
@@ -83,15 +91,18 @@ Charset console_charset()
     if (locale.empty() || locale == "C" || locale == "POSIX") {
         return Charset::utf8;
     }
-    // A locale's name that states its codeset ("ja_JP.SJIS", "C.UTF-8") is the codeset
-    // that setlocale would load, so the name is taken at its word. Loading the locale
-    // maps files and reads the alias list, which would cost more than the whole reading.
-    const auto named = codeset_of_locale_name(locale);
-    if (!named.empty()) {
-        return charset_from_name(named);
+    // A locale's name that states a codeset the program knows ("ja_JP.SJIS", "C.UTF-8") is
+    // the codeset that setlocale would load, so the name is taken at its word. Loading the
+    // locale maps files and reads the alias list, which would cost more than the whole
+    // reading.
+    if (const auto named = known_charset(codeset_of_locale_name(locale))) {
+        return *named;
     }
-    // A name without a codeset ("ja_JP", or an alias such as "japanese") is only known
-    // to the installed locale; when none is installed, the output is UTF-8.
+    // A name without a codeset ("ja_JP", or an alias such as "japanese"), or with one the
+    // program does not know (glibc's alias "japanese.euc" is EUC-JP), is only known to the
+    // installed locale; when none is installed, the output is UTF-8. Only the character
+    // type is loaded: the messages of strerror stay the C locale's English, which every
+    // console set can show.
     if (std::setlocale(LC_CTYPE, "") != nullptr) {
         return charset_from_name(nl_langinfo(CODESET));
     }

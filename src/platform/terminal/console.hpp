@@ -3,12 +3,17 @@
 
 #include "front/charset.hpp"
 
+#include <optional>
 #include <string_view>
 
 namespace vessarin {
 
-// Classifies a character-set name such as "SJIS", "Shift_JIS", "eucJP" or "UTF-8",
-// ignoring case, '-' and '_'. Anything not Japanese is UTF-8.
+// The character set of a name that the program knows: the Japanese sets by their many
+// names ("SJIS", "Shift_JIS", "CP932", "eucJP", "ujis"...) and UTF-8, ignoring case, '-'
+// and '_'. Nothing for any other name ("euc", "ISO-8859-1").
+std::optional<Charset> known_charset(std::string_view name);
+
+// Classifies a character-set name as known_charset does; anything not Japanese is UTF-8.
 Charset charset_from_name(std::string_view name);
 
 // The character-set part of a locale name: the text after '.' up to '@' ("ja_JP.SJIS@x"
@@ -16,7 +21,8 @@ Charset charset_from_name(std::string_view name);
 std::string_view codeset_of_locale_name(std::string_view locale);
 
 // The console's character set: the codeset of the locale that the environment names, as its
-// name states it or, where the name does not, as the installed locale has it.
+// name states it when that is a set the program knows, or else as the installed locale has
+// it (UTF-8 when no such locale is installed).
 Charset console_charset();
 
 // Writes all of bytes to the file descriptor, going on after short writes and interruptions.

@@ -1,4 +1,5 @@
-// The C library's iconv, for tests that check the program's own encoder against it.
+// The C library's iconv, for the tool that writes the encoder's table and for the tests that
+// check the encoder against it.
 #pragma once
 
 #include <iconv.h>

@@ -1,0 +1,84 @@
+#!/usr/bin/env node
+// vessarin on Node.js: composes what the terminal program prints for the words of the
+// command line, in UTF-8, and writes it to the same stream, ending with the
+// same status. A failed write of the readings ends with status 2 and one line naming the
+// cause in the C library's words.
+import { writeSync } from 'node:fs';
+import { getSystemErrorMap } from 'node:util';
+
+import { run } from '../vessarin.js';
+
+// strerror's wording for what a write can fail with; Node.js names these errors in libuv's
+// words instead ("no space left on device"), which serve for any other error.
+const CAUSES = {
+  EAGAIN: 'Resource temporarily unavailable',
+  EBADF: 'Bad file descriptor',
+  EDQUOT: 'Disk quota exceeded',
+  EFBIG: 'File too large',
+  EINVAL: 'Invalid argument',
+  EIO: 'Input/output error',
+  ENOSPC: 'No space left on device',
+  ENXIO: 'No such device or address',
+  EPERM: 'Operation not permitted',
+  EPIPE: 'Broken pipe',
+};
+
+function causeOf(error) {
+  if (error.code in CAUSES) {
+    return CAUSES[error.code];
+  }
+  const known = getSystemErrorMap().get(error.errno);
+  const text = known ? known[1] : String(error.message);
+  return text.charAt(0).toUpperCase() + text.slice(1);
+}
+
+// Writes all the bytes, resuming a write cut short; throws the error of a failed one.
+function writeAll(fd, bytes) {
+  let at = 0;
+  while (at < bytes.length) {
+    try {
+      at += writeSync(fd, bytes, at, bytes.length - at);
+    } catch (error) {
+      if (error.code !== 'EINTR') {
+        throw error;
+      }
+    }
+  }
+}
+
+// Node.js ignores SIGPIPE, so a reader that went away shows as EPIPE. The terminal program
+// is killed by the signal instead; dropping the last listener restores its default action.
+function dieOfBrokenPipe() {
+  if (process.platform === 'win32') {
+    return;
+  }
+  process.on('SIGPIPE', () => {});
+  process.removeAllListeners('SIGPIPE');
+  process.kill(process.pid, 'SIGPIPE');
+}
+
+const { status, stream, text } = run(process.argv.slice(2));
+const bytes = Buffer.from(text, 'utf8');
+if (stream === 'error') {
+  // With standard error closed there is nobody to tell; the status still says it.
+  try {
+    writeAll(2, bytes);
+  } catch {
+    // The status below is the answer.
+  }
+  process.exit(status);
+}
+try {
+  writeAll(1, bytes);
+} catch (error) {
+  if (error.code === 'EPIPE') {
+    dieOfBrokenPipe();
+  }
+  try {
+    writeAll(2, Buffer.from(`vessarin: ${causeOf(error)}\n`, 'utf8'));
+  } catch {
+    // As above: the status is the answer.
+  }
+  process.exit(2);
+}
+process.exit(status);

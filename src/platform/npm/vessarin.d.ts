@@ -1,0 +1,147 @@
+// The readings of vessarin, a numerology fortune teller with Japanese output, composed by
+// the same core as the terminal program, compiled to WebAssembly and inlined in the module.
+
+/** What the terminal program does with one command line. */
+export interface RunResult {
+  /**
+   * The exit status: 0 when the readings, or what a help word asked for, are on standard
+   * output; 1 when the command line was rejected and the usage text is on standard error;
+   * 2 when the readings could not be composed, with one line `vessarin: ` and the cause
+   * on standard error.
+   */
+  status: number;
+  /** The stream the terminal program writes the text to. */
+  stream: "output" | "error";
+  /** The text, exactly as the terminal program writes it in a UTF-8 console. */
+  text: string;
+}
+
+/**
+ * Composes what the terminal program prints for these argument words (without the program's
+ * name): the readings, the usage text, or the version.
+ *
+ * Words beyond the module's input capacity (256 KiB of UTF-8 with one more byte a word, or
+ * 32,768 words) give status 2 and `vessarin: Argument list too long`.
+ *
+ * @throws {TypeError} when a word is not a string or holds a NUL character, which no
+ * argument word can.
+ */
+export function run(words: readonly string[]): RunResult;
+
+/**
+ * Reads these words as `vessarin --json WORDS` does and returns its record: the readings
+ * that were asked for, and the page the program would print for them.
+ *
+ * @throws {ReadingRefused} a RangeError whose message is the usage text, when the words give
+ * no record: when they are rejected (with the refused word and field of the record), when
+ * a help word asks for no reading (the first one is named), and when they are beyond the
+ * module's input capacity (the first word that does not fit is named).
+ * @throws {TypeError} when a word is not a string or holds a NUL character.
+ */
+export function read(words: readonly string[]): Readings;
+
+/** The program's version. */
+export const version: "1.00";
+
+/** The error of `read` for words that give no record. Its message is the usage text. */
+export interface ReadingRefused extends RangeError {
+  /** The index of the refused word among the words, or -1 when no word is to blame. */
+  index: number;
+  /** The part of the refused word that was wrong, or null for the word as a whole. */
+  field: RefusedField | null;
+}
+
+/** A number field of /t (year, month, day) or /d (birth_day, target_day), or a name part too long. */
+export type RefusedField = "year" | "month" | "day" | "birth_day" | "target_day" | "surname" | "given_name";
+
+// The record, as schema/readings.schema.json describes it; the package's tests check these
+// types against the schema. A reading that was not asked for is absent.
+
+/** What `vessarin --json` writes for an accepted command line. */
+export interface Readings {
+  /** The birth-date reading (誕生数), for /t. */
+  birth?: BirthReading;
+  /** The name reading (姓名数), for /s. */
+  name?: NameReading;
+  /** The day reading (日霊数), for /d. */
+  day?: DayReading;
+  /** The page exactly as the program prints it in a UTF-8 terminal. */
+  page: string;
+}
+
+/** A number folded digit by digit, keeping the master numbers 11 and 22. */
+export type MasterNumber = 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 11 | 22;
+
+/** A list as the page shows it, and its entries split at 、. */
+export interface List {
+  text: string;
+  items: string[];
+}
+
+/** The birth-date reading, headed 《YYYY 年 MM 月 DD 日生まれの人の運勢》. */
+export interface BirthReading {
+  /** The year as typed (年), 0 to 32767. */
+  year: number;
+  /** The month as typed (月), 1 to 12. */
+  month: number;
+  /** The day of the month as typed (日), 1 to 31, not checked against the month. */
+  day: number;
+  /** The birth number (誕生数). */
+  number: MasterNumber;
+  /** The birth number's title, shown between 〈 and 〉. */
+  title: string;
+  /** The strengths (長所). */
+  strengths: List;
+  /** The weaknesses (短所). */
+  weaknesses: List;
+  /** The sentence for the day of the month, the block's last line. */
+  birthday_text: string;
+}
+
+/** The name reading, headed 《 SEI MEI さんの姓名数 》. */
+export interface NameReading {
+  /** The surname's letters as read, in upper case (姓); may be empty. */
+  surname: string;
+  /** The given name's letters as read, in upper case (名); may be empty. */
+  given_name: string;
+  /** The value of each letter of the surname, one digit a letter. */
+  surname_digits: string;
+  /** The value of each letter of the given name, one digit a letter. */
+  given_name_digits: string;
+  /** The surname number (姓数). */
+  surname_number: MasterNumber | 0;
+  /** The given-name number (名数). */
+  given_name_number: MasterNumber | 0;
+  /** The name number (姓名数). */
+  number: MasterNumber | 0;
+  /** The consonant number (子音数), Y included. */
+  consonant_number: MasterNumber | 0;
+  /** The vowel number (母音数), from A E I O U. */
+  vowel_number: MasterNumber | 0;
+  /** The first vowel of the given name (最初の母音), or null when it has none. */
+  first_vowel: string | null;
+  /** The first consonant of the given name (最初の子音), or null when it has none. */
+  first_consonant: string | null;
+  /** The sentence for the name number. */
+  text: string;
+  /** The sentence for the first vowel, or for a given name without one. */
+  first_vowel_text: string;
+  /** The sentence for the first consonant, or for a given name without one. */
+  first_consonant_text: string;
+  /** The outer desire (外的願望), from the consonant number. */
+  outer_desire: List;
+  /** The inner desire (内的願望), from the vowel number. */
+  inner_desire: List;
+}
+
+/** The day reading, headed 《 B 日生まれの人の T 日の運勢》. */
+export interface DayReading {
+  /** The day of the month of the birth, as typed (日生まれ), 1 to 31. */
+  birth_day: number;
+  /** The day whose fortune is told, as typed (日の運勢), 0 to 32767. */
+  target_day: number;
+  /** The day number (日霊数), 1 to 9: no master numbers here. */
+  number: number;
+  /** The sentence for the day number. */
+  text: string;
+}

@@ -1,0 +1,151 @@
+// The readings of vessarin in JavaScript: given the words of a command line, the core
+// compiled to WebAssembly composes exactly what the terminal program prints for them in
+// UTF-8 (run), or the record that `vessarin --json` writes for them (read).
+//
+// The module's bytes come from ./module.js, which exists only in a build: build.mjs inlines
+// them there as base64, and its modulePlugin does the same for any esbuild build that
+// bundles this file from the source tree. The module imports nothing, so it runs unchanged
+// in Node.js and in browsers, and it is compiled and instantiated synchronously, once, on
+// the first call.
+import { MODULE } from './module.js';
+
+export const version = '1.00';
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+let instance = null;
+
+function core() {
+  if (instance === null) {
+    const text = atob(MODULE);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) {
+      bytes[i] = text.charCodeAt(i);
+    }
+    instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), {}).exports;
+    instance._initialize();
+  }
+  return instance;
+}
+
+// A word is what a process receives as one argument: a string without a NUL character, which
+// would end it there. Such words are a caller's mistake, as they are for child_process.spawn.
+function checkWords(words, caller) {
+  if (!Array.isArray(words)) {
+    throw new TypeError(`${caller}: the words must be an array of strings`);
+  }
+  words.forEach((word, index) => {
+    if (typeof word !== 'string') {
+      throw new TypeError(`${caller}: words[${index}] is not a string`);
+    }
+    if (word.includes('\0')) {
+      throw new TypeError(`${caller}: words[${index}] holds a NUL character, which no argument word can`);
+    }
+  });
+}
+
+// Writes the words into the module's input buffer as UTF-8, each ending in a NUL byte, and
+// returns their length in bytes, or -1 when they do not fit. A lone surrogate is written as
+// U+FFFD, as Node.js writes it into a child process's arguments.
+function putWords(words) {
+  const capacity = core().vessarin_input_capacity();
+  const input = new Uint8Array(core().memory.buffer, core().vessarin_input(), capacity);
+  let at = 0;
+  for (const word of words) {
+    const { read, written } = encoder.encodeInto(word, input.subarray(at));
+    if (read < word.length || at + written >= capacity) {
+      return -1;
+    }
+    at += written;
+    input[at++] = 0;
+  }
+  return at;
+}
+
+function pageText() {
+  return decoder.decode(new Uint8Array(core().memory.buffer, core().vessarin_page(), core().vessarin_page_size()));
+}
+
+// What the terminal program reports when it cannot write a page: status 2 and one line.
+function failure(cause) {
+  return { status: 2, stream: 'error', text: `vessarin: ${cause}\n` };
+}
+
+// Runs the words as the terminal program runs its argument words. Words beyond the module's
+// input capacity (256 KiB of UTF-8 with a NUL byte after each word, or 32,768 words) cannot
+// be composed: they give status 2 and the line a system gives for a command line beyond its
+// limit, never a reading of some of them.
+export function run(words) {
+  checkWords(words, 'run');
+  const length = putWords(words);
+  if (length < 0) {
+    return failure('Argument list too long');
+  }
+  const status = core().vessarin_compose(length);
+  if (status < 0) {
+    return failure('Argument list too long');
+  }
+  // The page did not fit its buffer: the terminal program then fails with ENOBUFS.
+  if (status === 2) {
+    return failure('No buffer space available');
+  }
+  return { status, stream: core().vessarin_page_stream() === 1 ? 'error' : 'output', text: pageText() };
+}
+
+// The refused field as the module counts it, by its name in the record.
+const FIELDS = [null, 'year', 'month', 'day', 'birth_day', 'target_day', 'surname', 'given_name'];
+
+// The error of read for words that give no record: the usage text, as the terminal program
+// prints it for them, with the refused word's index (-1 when no word is to blame) and field.
+function refusal(index, field) {
+  const error = new RangeError(run([]).text);
+  error.index = index;
+  error.field = field;
+  return error;
+}
+
+// The length of the longest beginning of the words that fits the input with --json after it.
+function wordsThatFit(words) {
+  let fits = 0;
+  let fitsNot = words.length;
+  while (fits + 1 < fitsNot) {
+    const middle = Math.floor((fits + fitsNot) / 2);
+    const length = putWords([...words.slice(0, middle), '--json']);
+    if (length >= 0 && core().vessarin_compose(length) >= 0) {
+      fits = middle;
+    } else {
+      fitsNot = middle;
+    }
+  }
+  return fits;
+}
+
+// Reads the words as `vessarin --json WORDS` does and returns its record. Words that give no
+// record throw the RangeError of refusal: a rejected command line, with the refused word and
+// field of the record; a help word, which asks for no reading (the first one is named); and
+// words beyond the input's capacity, where the first word that does not fit is named.
+export function read(words) {
+  checkWords(words, 'read');
+  const length = putWords([...words, '--json']);
+  const status = length < 0 ? -1 : core().vessarin_compose(length);
+  if (status < 0) {
+    throw refusal(wordsThatFit(words), null);
+  }
+  if (status === 1) {
+    throw refusal(core().vessarin_refused_word(), FIELDS[core().vessarin_refused_field()] ?? null);
+  }
+  if (status === 2) {
+    throw new Error('vessarin: No buffer space available');
+  }
+  const text = pageText();
+  if (!text.startsWith('{')) {
+    // A help word decided the run. Alone with --json, each word shows whether it is one.
+    const index = words.findIndex((word) => {
+      const alone = run([word, '--json']);
+      return alone.status === 0 && alone.stream === 'output' && alone.text === text;
+    });
+    throw refusal(index, null);
+  }
+  return JSON.parse(text);
+}

@@ -1,0 +1,89 @@
+// Shared by the npm package's tests: the terminal program to compare with, the packed
+// tarball installed offline into an empty project, and the counters behind each script's
+// closing line.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const program = process.env.VESSARIN ?? join(root, 'build', 'vessarin');
+export const tarball = process.env.VESSARIN_TARBALL ?? join(root, 'build-npm', 'vessarin-1.0.0.tgz');
+
+// What the terminal program does with these words in a UTF-8 console.
+export function native(words) {
+  const run = spawnSync(program, words, { env: { LC_ALL: 'C.UTF-8' }, maxBuffer: 1 << 26 });
+  if (run.error) {
+    throw run.error;
+  }
+  return { status: run.status, stdout: run.stdout.toString('utf8'), stderr: run.stderr.toString('utf8') };
+}
+
+// npm as a user with no registry at hand runs it: offline, with a cache of its own that
+// holds nothing, and without asking whether npm itself is new enough.
+export function npmEnvironment(project) {
+  return {
+    ...process.env,
+    npm_config_offline: 'true',
+    npm_config_cache: join(project, '.npm-cache'),
+    npm_config_update_notifier: 'false',
+    npm_config_fund: 'false',
+    npm_config_audit: 'false',
+  };
+}
+
+// Makes an empty ES module project in a temporary folder and installs the tarball into it
+// as a user would, with `npm install`. The folder goes when the test ends.
+export function installPackage() {
+  const project = mkdtempSync(join(tmpdir(), 'vessarin-npm-'));
+  process.on('exit', () => rmSync(project, { recursive: true, force: true }));
+  writeFileSync(join(project, 'package.json'), `${JSON.stringify({ name: 'consumer', private: true, type: 'module' })}\n`);
+  const install = spawnSync('npm', ['install', tarball], { cwd: project, env: npmEnvironment(project), encoding: 'utf8' });
+  if (install.status !== 0) {
+    throw new Error(`npm install of ${tarball} failed: ${install.stderr}`);
+  }
+  return project;
+}
+
+// Imports the package by its name from a module of the project, so that Node.js resolves
+// it through the project's node_modules and the package's exports map.
+export async function importPackage(project) {
+  const entry = join(project, 'entry.mjs');
+  writeFileSync(entry, "export * from 'vessarin';\n");
+  return import(pathToFileURL(entry).href);
+}
+
+let passed = 0;
+let failed = 0;
+
+// Runs one test case; a thrown error or a returned message fails it.
+export async function check(name, body) {
+  try {
+    const problem = await body();
+    if (problem) {
+      throw new Error(problem);
+    }
+    passed += 1;
+  } catch (error) {
+    failed += 1;
+    console.log(`FAIL: ${name}: ${error.message}`);
+  }
+}
+
+// Shows the first difference of two texts, for a failure message.
+export function differ(want, got) {
+  if (want === got) {
+    return '';
+  }
+  let at = 0;
+  while (at < want.length && want[at] === got[at]) {
+    at += 1;
+  }
+  return `differs at ${at}: expected ${JSON.stringify(want.slice(at, at + 40))}, got ${JSON.stringify(got.slice(at, at + 40))}`;
+}
+
+export function finish(name) {
+  console.log(`${name}: ${passed} passed, ${failed} failed`);
+  process.exitCode = failed === 0 ? 0 : 1;
+}
