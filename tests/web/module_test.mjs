@@ -1,17 +1,18 @@
-// Runs the page's WebAssembly module under node on many command lines and compares what it
-// composes with what the terminal program writes for the same words: standard output,
-// standard error and the exit status. Also checks the page's shell quoting against sh.
+// Runs the page's WebAssembly module under node, through the npm package's interface as the
+// page bundles it, on many command lines and compares what it composes with what the
+// terminal program writes for the same words: standard output, standard error and the exit
+// status. Also checks the page's record, its reading of links, its build and its shell
+// quoting against sh.
 import { spawnSync } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { decodeBase64 } from '../../src/platform/web/page/base64.js';
-import { loadCore } from '../../src/platform/web/page/core.js';
+import { decodeBase64, encodeBase64 } from '../../src/platform/web/page/base64.js';
 import { commandLine, fieldsOfQuery, nameOf } from '../../src/platform/web/page/form.js';
-import { check, differ, finish, moduleBytes, moduleText, native, pagePath, root } from './support.mjs';
+import { check, differ, finish, loadInterface, moduleBytes, moduleText, native, pagePath, root } from './support.mjs';
 
-const core = loadCore(moduleBytes());
+const core = await loadInterface();
 
 // A reactor that needs nothing from its host, in a page that fits the size it promises.
 await check('the module imports nothing and the page is at most 64 KiB', () => {
@@ -96,7 +97,7 @@ for (const words of CASES) {
 
 await check('words beyond the input buffer are refused, not cut', () => {
   const got = core.run([`/s${filler(300000, 'A')}`]);
-  return got.status === -1 && got.text === '' ? '' : `status ${got.status}`;
+  return got.status === 2 && got.stream === 'error' && got.text === 'vessarin: Argument list too long\n' ? '' : `status ${got.status}`;
 });
 
 // The input holds 262,144 bytes: a word that fills it exactly, with its NUL, is the core's
@@ -110,19 +111,27 @@ await check('a word of exactly the input capacity is judged by the core, one byt
   if (exact.status !== 0 || exact.text !== want) {
     return `exactly full: status ${exact.status}, ${differ(want, exact.text)}`;
   }
-  // With --json the words no longer fit, and the record holds the page alone.
-  const record = core.read([word]);
+  // With --json the words no longer fit, and the page's record holds the page alone; the
+  // same word refused names no field.
+  const record = core.recordOf([word]);
   if (JSON.stringify(record) !== JSON.stringify({ page: want })) {
-    return `read: ${JSON.stringify(record).slice(0, 80)}`;
+    return `recordOf: ${JSON.stringify(record).slice(0, 80)}`;
+  }
+  const thrown = (words) => {
+    try {
+      core.recordOf(words);
+      return null;
+    } catch (error) {
+      return error;
+    }
+  };
+  const refused = thrown([word.replace(',5,', ',0,')]);
+  if (!(refused instanceof RangeError) || refused.field !== null || refused.tooLong !== false) {
+    return `refused at the capacity: ${refused?.field} ${refused?.tooLong}`;
   }
   const over = core.run([`${word}9`]);
-  let thrown = null;
-  try {
-    core.read([`${word}9`]);
-  } catch (error) {
-    thrown = error;
-  }
-  return over.status === -1 && thrown instanceof RangeError && thrown.index === -1 ? '' : `one byte more: status ${over.status}, ${thrown}`;
+  const tooLong = thrown([`${word}9`]);
+  return over.status === 2 && tooLong instanceof RangeError && tooLong.tooLong === true ? '' : `one byte more: status ${over.status}, ${tooLong}`;
 });
 
 // The record of `vessarin --json`, and the refused word and field, as the page reads them.
@@ -153,22 +162,33 @@ await check('read gives the terminal program\'s record, and names the refused wo
   return '';
 });
 
-// The fallback loop decodes as Node's own decoder does, to the last byte of every length.
-await check('the fallback base64 decoder gives every byte', () => {
-  const native64 = Uint8Array.fromBase64;
+// The fallback loops decode and encode as Node's own coder does, to the last byte of every
+// length, and the module's 26 KB beyond one chunk of the encoder.
+await check('the fallback base64 coder gives every byte', () => {
+  const fromBase64 = Uint8Array.fromBase64;
+  const toBase64 = Uint8Array.prototype.toBase64;
   delete Uint8Array.fromBase64;
+  delete Uint8Array.prototype.toBase64;
   try {
-    const texts = [moduleText(), ...['', 'A', 'AB', 'ABC', 'ABCD', '\u00ff\u0001'].map((t) => Buffer.from(t, 'latin1').toString('base64'))];
+    const texts = [moduleText(), moduleBytes().toString('base64'),
+      ...['', 'A', 'AB', 'ABC', 'ABCD', '\u00ff\u0001'].map((t) => Buffer.from(t, 'latin1').toString('base64'))];
     for (const text of texts) {
       const got = Buffer.from(decodeBase64(`${text}\n`));
       if (!got.equals(Buffer.from(text, 'base64'))) {
-        return `${text.slice(0, 20)}: ${got.length} bytes, last ${got.at(-1)}`;
+        return `decoding ${text.slice(0, 20)}: ${got.length} bytes, last ${got.at(-1)}`;
+      }
+      const encoded = encodeBase64(new Uint8Array(got));
+      if (encoded !== text) {
+        return `encoding ${got.length} bytes: ${encoded.length} characters, ending ${encoded.slice(-8)}`;
       }
     }
     return '';
   } finally {
-    if (native64) {
-      Uint8Array.fromBase64 = native64;
+    if (fromBase64) {
+      Uint8Array.fromBase64 = fromBase64;
+    }
+    if (toBase64) {
+      Uint8Array.prototype.toBase64 = toBase64;
     }
   }
 });
@@ -177,7 +197,7 @@ await check('the fallback base64 decoder gives every byte', () => {
 await check('a link fills the fields as the scanner reads its words', () => {
   const refuses = (word) => {
     try {
-      core.read([word]);
+      core.recordOf([word]);
       return false;
     } catch {
       return true;
@@ -210,6 +230,7 @@ await check('the build refuses a licence that holds --', () => {
     mkdirSync(join(tree, 'node_modules'), { recursive: true });
     cpSync(join(root, 'src', 'platform', 'web', 'page'), join(web, 'page'), { recursive: true });
     cpSync(join(root, 'src', 'platform', 'web', 'build.mjs'), join(web, 'build.mjs'));
+    cpSync(join(root, 'src', 'platform', 'npm', 'vessarin.js'), join(tree, 'src', 'platform', 'npm', 'vessarin.js'));
     cpSync(join(root, 'node_modules', 'wanakana'), join(tree, 'node_modules', 'wanakana'), { recursive: true });
     symlinkSync(join(root, 'node_modules', 'esbuild'), join(tree, 'node_modules', 'esbuild'));
     writeFileSync(join(tree, 'package.json'), readFileSync(join(root, 'package.json')));

@@ -7,7 +7,7 @@
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { dirname, join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { constants, deflateRawSync } from 'node:zlib';
 
@@ -15,6 +15,17 @@ const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..', '..');
 const require = createRequire(join(root, 'package.json'));
 const esbuild = require('esbuild');
+
+// The page reads through the npm package's interface, whose ./module.js only a build
+// supplies: here it is the page's own, which inflates the module the page carries.
+const packageEntry = join(root, 'src', 'platform', 'npm', 'vessarin.js');
+const pageModule = {
+  name: 'vessarin-page-module',
+  setup(build) {
+    build.onResolve({ filter: /^\.\/module\.js$/ }, (args) =>
+      resolve(args.importer) === packageEntry ? { path: join(here, 'page', 'module.js') } : undefined);
+  },
+};
 
 const [modulePath, outputPath] = process.argv.slice(2);
 if (!modulePath || !outputPath) {
@@ -31,6 +42,7 @@ const bundle = await esbuild.build({
   target: 'es2020',
   charset: 'utf8',
   legalComments: 'none',
+  plugins: [pageModule],
   write: false,
 });
 const script = bundle.outputFiles[0].text.trim();

@@ -1,5 +1,5 @@
-// Decodes the module's base64 text. Browsers of 2025 on decode it natively, in a few
-// microseconds where the loop takes milliseconds; the loop stays for older ones.
+// Base64 both ways. Browsers of 2025 on do it natively, in a few microseconds where the
+// loops take a millisecond; the loops stay for older ones.
 export function decodeBase64(text) {
   if (Uint8Array.fromBase64) {
     return Uint8Array.fromBase64(text.trim());
@@ -10,4 +10,15 @@ export function decodeBase64(text) {
     bytes[i] = binary.charCodeAt(i);
   }
   return bytes;
+}
+
+export function encodeBase64(bytes) {
+  if (Uint8Array.prototype.toBase64) {
+    return bytes.toBase64();
+  }
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  }
+  return btoa(binary);
 }

@@ -164,6 +164,7 @@ export const REFUSALS = {
   given_name: '名は 49 文字までのローマ字で入れてください。',
 };
 export const TOO_LONG = 'この欄は長すぎて読めません。';
+export const TOO_LONG_TO_JUDGE = 'この欄は長すぎて、どこを直せばよいかを示せません。';
 export const ASK_FOR_ONE = '生年月日、姓名、占う日のどれかを入れてください。';
 export const NO_COMMAND_LINE = '入力に制御文字などが含まれるため、同じ読みになるコマンドラインは示せません。';
 export const REJECTED = '受け付けられない入力があります。印の付いた欄を直してください。';

@@ -1,8 +1,6 @@
 // The page: reads the form or a shared link into argument words, asks the core for the
 // record of the readings, lays each reading out from it, and keeps beside them the text the
 // terminal program would print and the equivalent command line.
-import { decodeBase64 } from './base64.js';
-import { loadCore } from './core.js';
 import {
   ASK_FOR_ONE,
   CUT_AT_NUL,
@@ -12,6 +10,7 @@ import {
   REFUSALS,
   REJECTED,
   TOO_LONG,
+  TOO_LONG_TO_JUDGE,
   commandLine,
   fieldsOfQuery,
   groupText,
@@ -20,25 +19,17 @@ import {
   wordsOf,
 } from './form.js';
 import { kanaSpellings } from './kana.js';
+import { loadModule } from './module.js';
 import { readingBlocks } from './readings.js';
+import { recordOf } from './record.js';
 
 const byId = (id) => document.getElementById(id);
 
-// The module, inflated from the raw DEFLATE of its base64 text. Until it is ready (and a
-// shared link read) the result is marked busy and the form waits for it; a browser without
-// DecompressionStream (before 2023) cannot read.
-let core = null;
-async function inflate(bytes) {
-  // Written straight into the stream: through a Blob the bytes would go by way of the
-  // browser's own process, which costs tens of milliseconds.
-  const stream = new DecompressionStream('deflate-raw');
-  const writer = stream.writable.getWriter();
-  writer.write(bytes).catch(() => {});
-  writer.close().catch(() => {});
-  return new Uint8Array(await new Response(stream.readable).arrayBuffer());
-}
-const ready = inflate(decodeBase64(byId('core').textContent)).then((bytes) => {
-  core = loadCore(bytes);
+// Until the module is inflated (and a shared link read) the result is marked busy and the
+// form waits for it; a browser without DecompressionStream (before 2023) cannot read.
+let ready = null;
+ready = loadModule(byId('core').textContent).then(() => {
+  ready = null;
 });
 const form = byId('form');
 const reading = byId('reading');
@@ -77,19 +68,19 @@ function markRefused(letter, field, message) {
 }
 
 // The field that the core refuses in a group's word read alone, marked, or null when it
-// accepts the word. A word that does not fit the module at all is blamed on the group's
+// accepts the word. A word too long for the core to name the field is blamed on the group's
 // longest field.
 function judgeGroup(group, text) {
   try {
-    core.read([`/${group.letter}${text}`]);
+    recordOf([`/${group.letter}${text}`]);
     return null;
   } catch (error) {
     if (!(error instanceof RangeError)) {
       throw error;
     }
-    if (error.index < 0) {
+    if (error.field === null) {
       const longest = group.fields.reduce((a, b) => (byId(b).value.length > byId(a).value.length ? b : a));
-      return markRefused(group.letter, longest, TOO_LONG);
+      return markRefused(group.letter, longest, error.tooLong ? TOO_LONG : TOO_LONG_TO_JUDGE);
     }
     const field = error.field ?? Object.keys(FIELD_IDS).find((name) => FIELD_IDS[name] === group.fields[0]);
     return markRefused(group.letter, FIELD_IDS[field], REFUSALS[field]);
@@ -133,12 +124,12 @@ function read(texts) {
   let refused = null;
   let tooLong = false;
   try {
-    record = words.length === 0 ? null : core.read(words);
+    record = words.length === 0 ? null : recordOf(words);
   } catch (error) {
     if (!(error instanceof RangeError)) {
       throw error;
     }
-    tooLong = error.index < 0;
+    tooLong = error.tooLong === true;
     // The core stops at the first refused word; each group's word is judged alone, so
     // that every group that needs mending is marked.
     for (const group of GROUPS) {
@@ -177,7 +168,7 @@ function textsOfForm() {
 
 form.addEventListener('submit', async (event) => {
   event.preventDefault();
-  if (core === null) {
+  if (ready !== null) {
     await ready;
   }
   setText('link-note', '');
@@ -281,7 +272,7 @@ const opening = fieldsOfQuery(location.search, () => false).asked;
 document.documentElement.classList.toggle('opening', opening);
 const refuses = (word) => {
   try {
-    core.read([word]);
+    recordOf([word]);
     return false;
   } catch (error) {
     return error instanceof RangeError;
