@@ -24,7 +24,7 @@ const sizes = [
   ['module (vessarin.wasm)', readFileSync(modulePath).length],
   ['module, raw DEFLATE', deflateRawSync(readFileSync(modulePath), { level: 9 }).length],
   ['module, raw DEFLATE as base64', part(/<script type="application\/octet-stream" id="core">([^<]*)</).length],
-  ['script (page and kana step, minified)', Buffer.byteLength(part(/<script>([^]*?)<\/script>/))],
+  ['script (page, layout, the package\'s interface and kana step, minified)', Buffer.byteLength(part(/<script>([^]*?)<\/script>/))],
   ['style (minified)', Buffer.byteLength(part(/<style>([^]*?)<\/style>/))],
 ];
 console.log('| part | bytes |\n|---|---|');
@@ -163,5 +163,5 @@ for (const [name, times] of longTimes) {
 console.log('\n| in the page | time |\n|---|---|');
 console.log(`| decoding, inflating, compiling and instantiating the module | ${composing.loading.toFixed(2)} ms |`);
 console.log(`| composing the three readings in the module (and decoding the page's text) | ${composing.compose.toFixed(1)} µs |`);
-console.log(`| one reading from the form (words, core, record, blocks, #reading, command line) | ${composing.reading.toFixed(1)} µs |`);
+console.log(`| one reading from the form (words, core, record, blocks, #reading, command line, and the layout that bringing it into view forces) | ${composing.reading.toFixed(1)} µs |`);
 console.log(`| updating the address (history.replaceState) | ${composing.address.toFixed(1)} µs |`);

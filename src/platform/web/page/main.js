@@ -27,8 +27,7 @@ const byId = (id) => document.getElementById(id);
 
 // Until the module is inflated (and a shared link read) the result is marked busy and the
 // form waits for it; a browser without DecompressionStream (before 2023) cannot read.
-let ready = null;
-ready = loadModule(byId('core').textContent).then(() => {
+let ready = loadModule(byId('core').textContent).then(() => {
   ready = null;
 });
 const form = byId('form');
@@ -82,8 +81,7 @@ function judgeGroup(group, text) {
       const longest = group.fields.reduce((a, b) => (byId(b).value.length > byId(a).value.length ? b : a));
       return markRefused(group.letter, longest, error.tooLong ? TOO_LONG : TOO_LONG_TO_JUDGE);
     }
-    const field = error.field ?? Object.keys(FIELD_IDS).find((name) => FIELD_IDS[name] === group.fields[0]);
-    return markRefused(group.letter, FIELD_IDS[field], REFUSALS[field]);
+    return markRefused(group.letter, FIELD_IDS[error.field], REFUSALS[error.field]);
   }
 }
 
