@@ -823,11 +823,11 @@ await check('fields are described only by what is shown', async () =>
       return '';
     })));
 
-for (const colorScheme of ['light', 'dark']) {
-  await check(`axe finds no violation in any state (${colorScheme})`, async () => {
+for (const [width, colorScheme] of [[320, 'light'], [320, 'dark'], [360, 'light'], [360, 'dark'], [1280, 'light'], [1280, 'dark']]) {
+  await check(`axe finds no violation in any state (${width} px, ${colorScheme})`, async () => {
     await page.emulateMedia({ colorScheme });
     try {
-      return await eachState({ width: 360, height: 780 }, async () => {
+      return await eachState({ width, height: 780 }, async () => {
         const { violations } = await new AxeBuilder({ page }).analyze();
         return violations.length === 0 ? '' : violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`).join('; ');
       });
