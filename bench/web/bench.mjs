@@ -1,6 +1,6 @@
 // Measures the web page in headless Chromium: its size, the time from opening a shared
-// link to its reading, and the cost of one reading composed in the page. It reports; it
-// never fails on a figure.
+// link to its reading (long and hostile links too), and the cost of one reading composed in
+// the page. It reports; it never fails on a figure.
 //
 //   node bench/web/bench.mjs [RUNS]      RUNS page loads for the opening times (30)
 import { spawnSync } from 'node:child_process';
@@ -8,12 +8,12 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { gzipSync } from 'node:zlib';
+import { deflateRawSync, gzipSync } from 'node:zlib';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const { chromium } = createRequire(join(root, 'package.json'))('playwright-core');
 const pagePath = join(root, 'build-web', 'vessarin.html');
-const modulePath = join(root, 'build-web', 'src', 'front', 'web', 'vessarin.wasm');
+const modulePath = join(root, 'build-web', 'src', 'platform', 'web', 'vessarin.wasm');
 const runs = Number(process.argv[2] ?? 30);
 
 const html = readFileSync(pagePath, 'utf8');
@@ -22,8 +22,9 @@ const sizes = [
   ['vessarin.html', Buffer.byteLength(html)],
   ['vessarin.html, gzip -9', gzipSync(html, { level: 9 }).length],
   ['module (vessarin.wasm)', readFileSync(modulePath).length],
-  ['module as base64', part(/<script type="application\/octet-stream" id="core">([^<]*)</).length],
-  ['script (page and kana step, minified)', Buffer.byteLength(part(/<script>([^]*?)<\/script>/))],
+  ['module, raw DEFLATE', deflateRawSync(readFileSync(modulePath), { level: 9 }).length],
+  ['module, raw DEFLATE as base64', part(/<script type="application\/octet-stream" id="core">([^<]*)</).length],
+  ['script (page, layout, the package\'s interface and kana step, minified)', Buffer.byteLength(part(/<script>([^]*?)<\/script>/))],
   ['style (minified)', Buffer.byteLength(part(/<style>([^]*?)<\/style>/))],
 ];
 console.log('| part | bytes |\n|---|---|');
@@ -40,8 +41,8 @@ const context = await browser.newContext({ viewport: { width: 1280, height: 900 
 // starts when the navigation does.
 await context.addInitScript(() => {
   new MutationObserver((changes, observer) => {
-    const reading = document.getElementById('reading');
-    if (reading && reading.textContent !== '') {
+    const result = document.getElementById('result');
+    if (result && !result.hasAttribute('aria-busy')) {
       window.readingAt = performance.now();
       observer.disconnect();
     }
@@ -62,14 +63,16 @@ const escaped = reading.replace(/&/g, '&amp;').replace(/</g, '&lt;');
 const floorPath = join(root, 'build-web', 'bench-static.html');
 writeFileSync(floorPath, html
   .replace(/<script[^]*?<\/script>/g, '')
-  .replace('<pre id="reading" tabindex="0" hidden></pre>', `<pre id="reading" tabindex="0">${escaped}</pre>`));
+  .replace(' aria-busy="true"', '')
+  .replace('<details id="text" hidden>', '<details id="text" open>')
+  .replace('<pre id="reading" tabindex="0"></pre>', `<pre id="reading" tabindex="0">${escaped}</pre>`));
 
-async function open(url) {
+async function open(url, count = runs) {
   const times = { reading: [], paint: [], load: [] };
-  for (let i = 0; i < runs; ++i) {
+  for (let i = 0; i < count; ++i) {
     const page = await context.newPage();
-    await page.goto(url, { waitUntil: 'load' });
-    await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0);
+    await page.goto(url, { waitUntil: 'load', timeout: 120000 });
+    await page.waitForFunction(() => window.readingAt && performance.getEntriesByName('first-contentful-paint').length > 0, null, { timeout: 120000 });
     const got = await page.evaluate(() => ({
       reading: window.readingAt,
       paint: performance.getEntriesByName('first-contentful-paint')[0].startTime,
@@ -85,13 +88,32 @@ async function open(url) {
 const link = `${pathToFileURL(pagePath).href}?t=1990,5,3&s=KATOH,JUNPEI&d=3,20`;
 const floor = await open(pathToFileURL(floorPath).href);
 const opening = await open(link);
+// Links that once froze the tab: 90 KB and 270 KB of U+FDFA, which NFKC makes 18 characters
+// each, in a name and in a birth date; and a word that fills the module's input exactly.
+const ligatures = (count) => '%EF%B7%BA'.repeat(count);
+const longLinks = [
+  ['?s= and U+FDFA 10,000 times (90 KB)', `?s=${ligatures(10000)}`],
+  ['?s= and U+FDFA 30,000 times (270 KB)', `?s=${ligatures(30000)}`],
+  ['?t=1990,5,3, and U+FDFA 7,000 times (63 KB, read)', `?t=1990,5,3,${ligatures(7000)}`],
+  ['?t=1990,5,3, and U+FDFA 10,000 times (90 KB, too long)', `?t=1990,5,3,${ligatures(10000)}`],
+  ['?t=1990,5,3, and 262,132 nines (the input exactly)', `?t=1990,5,3,${'9'.repeat(262132)}`],
+];
+const longTimes = [];
+for (const [name, query] of longLinks) {
+  longTimes.push([name, await open(`${pathToFileURL(pagePath).href}${query}`, Math.min(runs, 5))]);
+}
 
 const page = await context.newPage();
 await page.goto(link);
-const composing = await page.evaluate(() => {
+const composing = await page.evaluate(async () => {
   // The module alone, as the page loads it: base64 decoding, compiling, instantiating.
   const started = performance.now();
-  const bytes = Uint8Array.fromBase64(document.getElementById('core').textContent.trim());
+  const packed = Uint8Array.fromBase64(document.getElementById('core').textContent.trim());
+  const stream = new DecompressionStream('deflate-raw');
+  const writer = stream.writable.getWriter();
+  writer.write(packed);
+  writer.close();
+  const bytes = new Uint8Array(await new Response(stream.readable).arrayBuffer());
   const core = new WebAssembly.Instance(new WebAssembly.Module(bytes), {}).exports;
   core._initialize();
   const loading = performance.now() - started;
@@ -133,8 +155,13 @@ console.log('| page | reading in the document | first contentful paint | load ev
 for (const [name, times] of [['vessarin.html?t=1990,5,3&s=KATOH,JUNPEI&d=3,20', opening], ['the same reading as static HTML, no script', floor]]) {
   console.log(`| ${name} | ${fixed(median(times.reading))} | ${fixed(median(times.paint))} | ${fixed(median(times.load))} |`);
 }
+console.log(`\nLong links from file:// (median of ${Math.min(runs, 5)}, ms from navigation start)\n`);
+console.log('| link | read and shown | first contentful paint |\n|---|---|---|');
+for (const [name, times] of longTimes) {
+  console.log(`| ${name} | ${fixed(median(times.reading))} | ${fixed(median(times.paint))} |`);
+}
 console.log('\n| in the page | time |\n|---|---|');
-console.log(`| decoding, compiling and instantiating the module | ${composing.loading.toFixed(2)} ms |`);
+console.log(`| decoding, inflating, compiling and instantiating the module | ${composing.loading.toFixed(2)} ms |`);
 console.log(`| composing the three readings in the module (and decoding the page's text) | ${composing.compose.toFixed(1)} µs |`);
-console.log(`| one reading from the form (words, core, #reading, command line) | ${composing.reading.toFixed(1)} µs |`);
+console.log(`| one reading from the form (words, core, record, blocks, #reading, command line, and the layout that bringing it into view forces) | ${composing.reading.toFixed(1)} µs |`);
 console.log(`| updating the address (history.replaceState) | ${composing.address.toFixed(1)} µs |`);

@@ -1,16 +1,30 @@
 // Drives vessarin.html in headless Chromium as a person would (fill the form, press the
-// button, open a shared link, type in kana) and compares the #reading text with what the
-// terminal program prints for the same words. Screenshots go beside the page.
+// button, open a shared link, type in kana, copy, share, print) and compares what it shows
+// with what the terminal program prints and records for the same words: the #reading text
+// byte for byte, and each reading's block against the --json record. Screenshots go beside
+// the page.
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { ASK_FOR_ONE, NO_COMMAND_LINE, REFUSALS, REJECTED, commandLine, queryOf } from '../../src/platform/web/page/form.js';
+import {
+  ASK_FOR_ONE,
+  CUT_AT_NUL,
+  NO_COMMAND_LINE,
+  REFUSALS,
+  REJECTED,
+  TOO_LONG,
+  commandLine,
+  queryOf,
+  summaryOf,
+} from '../../src/platform/web/page/form.js';
 import { check, differ, finish, native, pagePath, root } from './support.mjs';
 
-const { chromium } = createRequire(join(root, 'package.json'))('playwright-core');
+const require = createRequire(join(root, 'package.json'));
+const { chromium } = require('playwright-core');
+const { default: AxeBuilder } = require('@axe-core/playwright');
 
 const executablePath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const browser = await chromium.launch({
@@ -19,6 +33,7 @@ const browser = await chromium.launch({
     '--disable-quic', '--disable-default-apps', '--disable-extensions', '--no-default-browser-check'],
 });
 const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+await context.grantPermissions(['clipboard-read', 'clipboard-write']);
 const pageUrl = pathToFileURL(pagePath).href;
 
 // Every request and every complaint of every page of the run, checked at the end.
@@ -38,29 +53,82 @@ page.on('dialog', (dialog) => {
 });
 
 const FIELDS = ['t-year', 't-month', 't-day', 's-surname-kana', 's-given-kana', 's-surname', 's-given', 'd-birth', 'd-target'];
+const FIELD_NAMES = {
+  't-year': 'year', 't-month': 'month', 't-day': 'day', 's-surname': 'surname', 's-given': 'given_name',
+  'd-birth': 'birth_day', 'd-target': 'target_day',
+};
+const nativeRecord = (words) => JSON.parse(native(['--json', ...words]).stdout);
 
 // What a person sees after a reading: the text of each part that is shown.
 function seen() {
   return page.evaluate((fields) => {
     const byId = (id) => document.getElementById(id);
     const shown = (id) => (byId(id).hidden ? null : byId(id).textContent);
+    const texts = (root, selector) => [...root.querySelectorAll(selector)].map((e) => e.textContent);
     return {
       reading: byId('reading').textContent,
-      readingShown: !byId('reading').hidden,
+      textShown: !byId('text').hidden,
+      blocks: [...byId('readings').children].map((block) => ({
+        key: block.className.replace('reading ', ''),
+        labelledBy: byId(block.getAttribute('aria-labelledby'))?.textContent,
+        number: block.querySelector('h3 .number').textContent,
+        subject: block.querySelector('.subject').textContent,
+        title: block.querySelector('.title')?.textContent ?? null,
+        lists: [...block.querySelectorAll('.items')].map((list) => texts(list, 'li')),
+        sentences: texts(block, '.sentence'),
+        values: texts(block, 'h4 .value'),
+        letters: texts(block, '.letters'),
+        digits: texts(block, '.digits'),
+      })),
       status: shown('status'),
+      summary: shown('summary'),
+      linkNote: shown('link-note'),
       // As it is seen and copied: innerText, which keeps only the spaces that are shown.
-      command: shown('command-line') === null ? null : byId('command').innerText,
+      command: byId('command-line').hidden || byId('command').hidden ? null : byId('command').innerText,
+      commandLabel: byId('command-line').hidden ? null : byId('command-label').textContent,
       withheld: shown('command-withheld'),
       refusals: Object.fromEntries(['t', 's', 'd'].map((l) => [l, shown(`refusal-${l}`)])),
       invalid: fields.filter((id) => byId(id).getAttribute('aria-invalid') === 'true'),
+      described: Object.fromEntries(fields.map((id) => [id, byId(id).getAttribute('aria-describedby')])),
+      focused: document.activeElement.id,
       search: location.search,
       values: Object.fromEntries(fields.map((id) => [id, byId(id).value])),
     };
   }, FIELDS);
 }
 
-// Checks what is shown for these words: the terminal's standard output when it accepts
-// them, and otherwise no reading, the message and the refusal next to each refused group.
+// Checks each block against the terminal program's record for the same words.
+function expectBlocks(got, record) {
+  const want = [];
+  if (record.birth) {
+    const b = record.birth;
+    want.push({ key: 'birth', number: String(b.number), subject: `${b.year} 年 ${b.month} 月 ${b.day} 日生まれ`, title: b.title,
+      lists: [b.strengths.items, b.weaknesses.items], sentences: [b.birthday_text], values: [], letters: [], digits: [] });
+  }
+  if (record.name) {
+    const n = record.name;
+    const full = [n.surname, n.given_name].filter(Boolean).join(' ');
+    want.push({ key: 'name', number: String(n.number), subject: full ? `${full} さん` : '名前なし', title: null,
+      lists: [n.outer_desire.items, n.inner_desire.items], sentences: [n.text, n.first_vowel_text, n.first_consonant_text],
+      values: [n.surname_number, n.given_name_number, n.consonant_number, n.vowel_number, n.first_vowel ?? 'なし', n.first_consonant ?? 'なし'].map(String),
+      letters: [n.surname, n.given_name].filter(Boolean), digits: [n.surname_digits, n.given_name_digits].filter(Boolean) });
+  }
+  if (record.day) {
+    const d = record.day;
+    want.push({ key: 'day', number: String(d.number), subject: `${d.birth_day} 日生まれの人の ${d.target_day} 日`, title: null,
+      lists: [], sentences: [d.text], values: [], letters: [], digits: [] });
+  }
+  const shown = got.blocks.map(({ labelledBy, ...rest }) => rest);
+  if (JSON.stringify(shown) !== JSON.stringify(want)) {
+    return `blocks ${JSON.stringify(shown).slice(0, 300)}, expected ${JSON.stringify(want).slice(0, 300)}`;
+  }
+  const unlabelled = got.blocks.find((block) => !block.labelledBy?.includes(block.number));
+  return unlabelled ? `the ${unlabelled.key} block is labelled ${JSON.stringify(unlabelled.labelledBy)}` : '';
+}
+
+// Checks what is shown for these words: the terminal's standard output and the record's
+// blocks when it accepts them, and otherwise no reading, the message, and the refused
+// fields alone marked, each described by what it accepts, the first one focused.
 async function expectReading(words, refused = []) {
   const got = await seen();
   const want = native(words);
@@ -68,25 +136,37 @@ async function expectReading(words, refused = []) {
     if (want.status !== 0) {
       return `the terminal program refuses ${JSON.stringify(words)}`;
     }
-    if (!got.readingShown || got.status !== null) {
+    if (!got.textShown || got.status !== null) {
       return `no reading shown; status ${JSON.stringify(got.status)}`;
     }
-    const problem = differ(want.stdout, got.reading);
+    const problem = differ(want.stdout, got.reading) || expectBlocks(got, nativeRecord(words));
     if (problem) {
       return `#reading ${problem}`;
+    }
+    if (got.summary !== summaryOf(nativeRecord(words))) {
+      return `summary ${JSON.stringify(got.summary)}`;
     }
   } else {
     if (want.status !== 1) {
       return `the terminal program accepts ${JSON.stringify(words)}`;
     }
-    if (got.readingShown || got.reading !== '' || got.status !== REJECTED) {
+    if (got.textShown || got.reading !== '' || got.blocks.length > 0 || got.status !== REJECTED || got.summary !== null) {
       return `a reading or the wrong message is shown: ${JSON.stringify(got.status)}`;
+    }
+    if (got.invalid.join() !== refused.join()) {
+      return `fields marked invalid: ${got.invalid}, expected ${refused}`;
+    }
+    if (got.focused !== refused[0]) {
+      return `focus on ${got.focused}, expected ${refused[0]}`;
     }
   }
   for (const letter of ['t', 's', 'd']) {
-    const wanted = refused.includes(letter) ? REFUSALS[letter] : null;
-    if (got.refusals[letter] !== wanted) {
+    const field = refused.find((id) => id.startsWith(`${letter}-`));
+    if (got.refusals[letter] !== (field ? REFUSALS[FIELD_NAMES[field]] : null)) {
       return `group ${letter} says ${JSON.stringify(got.refusals[letter])}`;
+    }
+    if (field && got.described[field] !== `refusal-${letter}`) {
+      return `${field} is described by ${got.described[field]}`;
     }
   }
   if (got.command !== commandLine(words)) {
@@ -101,22 +181,29 @@ async function expectReading(words, refused = []) {
 async function open(query = '', viewport = { width: 1280, height: 900 }) {
   await page.setViewportSize(viewport);
   await page.goto(pageUrl + query);
+  // The module is inflated asynchronously; the result is busy until a shared link is read.
+  await page.waitForSelector('#result:not([aria-busy])', { state: 'attached' });
+}
+
+async function press() {
+  await page.click('#submit');
 }
 
 async function fillAndRead(values) {
   for (const [id, value] of Object.entries(values)) {
     await page.fill(`#${id}`, value);
   }
-  await page.click('button[type="submit"]');
+  await press();
 }
 
 const ALL = { 't-year': '1990', 't-month': '5', 't-day': '3', 's-surname': 'KATOH', 's-given': 'JUNPEI', 'd-birth': '3', 'd-target': '20' };
 const ALL_WORDS = ['/t1990,5,3', '/sKATOH,JUNPEI', '/d3,20'];
+const ALL_LINK = '?t=1990,5,3&s=KATOH,JUNPEI&d=3,20';
 const birth = (y, m, d) => ({ 't-year': y, 't-month': m, 't-day': d });
 const name = (s, g) => ({ 's-surname': s, 's-given': g });
 const day = (b, t) => ({ 'd-birth': b, 'd-target': t });
 
-// name, field values, the words they stand for, the groups the core refuses.
+// name, field values, the words they stand for, the fields the core refuses.
 const FORM_CASES = [
   ['all three readings', ALL, ALL_WORDS],
   ['birth date alone', birth('1990', '5', '3'), ['/t1990,5,3']],
@@ -131,18 +218,21 @@ const FORM_CASES = [
   ['name split by a space in one field', name('katoh junpei', ''), ['/skatoh junpei,']],
   ['two spaces in one field', name('KATOH  JUNPEI', ''), ['/sKATOH  JUNPEI,']],
   ['surname alone', name('KATOH', ''), ['/sKATOH,']],
+  ['the longest name', name('A'.repeat(50), 'B'.repeat(49)), [`/s${'A'.repeat(50)},${'B'.repeat(49)}`]],
   ['spaces around the fields', { ...birth(' 1990 ', '5 ', ' 3'), ...day('　3', '20　') }, ['/t1990,5,3', '/d3,20']],
   ['year 0 and target day 0', { ...birth('0', '1', '1'), ...day('31', '0') }, ['/t0,1,1', '/d31,0']],
   ['trailing text after a number', birth('1990年', '5月', '3日'), ['/t1990年,5月,3日']],
-  ['month 13', birth('1987', '13', '1'), ['/t1987,13,1'], ['t']],
-  ['year 32768', birth('32768', '1', '1'), ['/t32768,1,1'], ['t']],
-  ['day not a number', birth('1990', '5', 'abc'), ['/t1990,5,abc'], ['t']],
-  ['birth date without a day', birth('1990', '5', ''), ['/t1990,5,'], ['t']],
-  ['birth day 32', day('32', '5'), ['/d32,5'], ['d']],
-  ['surname of 51 letters', name('A'.repeat(51), 'B'), [`/s${'A'.repeat(51)},B`], ['s']],
-  ['a good birth date and a bad day', { ...birth('1990', '5', '3'), ...day('0', '1') }, ['/t1990,5,3', '/d0,1'], ['d']],
+  ['month 13', birth('1987', '13', '1'), ['/t1987,13,1'], ['t-month']],
+  ['year 32768', birth('32768', '1', '1'), ['/t32768,1,1'], ['t-year']],
+  ['day not a number', birth('1990', '5', 'abc'), ['/t1990,5,abc'], ['t-day']],
+  ['birth date without a day', birth('1990', '5', ''), ['/t1990,5,'], ['t-day']],
+  ['birth day 32', day('32', '5'), ['/d32,5'], ['d-birth']],
+  ['target day 32768', day('3', '32768'), ['/d3,32768'], ['d-target']],
+  ['surname of 51 letters', name('A'.repeat(51), 'B'), [`/s${'A'.repeat(51)},B`], ['s-surname']],
+  ['given name of 50 letters', name('A', 'B'.repeat(50)), [`/sA,${'B'.repeat(50)}`], ['s-given']],
+  ['a good birth date and a bad day', { ...birth('1990', '5', '3'), ...day('0', '1') }, ['/t1990,5,3', '/d0,1'], ['d-birth']],
   ['two bad groups and a good name', { ...birth('1990', '0', '3'), ...name('KATOH', 'JUNPEI'), ...day('3', '') },
-    ['/t1990,0,3', '/sKATOH,JUNPEI', '/d3,'], ['t', 'd']],
+    ['/t1990,0,3', '/sKATOH,JUNPEI', '/d3,'], ['t-month', 'd-target']],
 ];
 for (const [title, values, words, refused = []] of FORM_CASES) {
   await check(`form: ${title}`, async () => {
@@ -163,43 +253,67 @@ await check('form: every group empty', async () => {
   for (const id of FIELDS) {
     await page.fill(`#${id}`, '');
   }
-  await page.click('button[type="submit"]');
+  await press();
   const got = await seen();
-  if (got.status !== ASK_FOR_ONE || got.readingShown || got.reading !== '' || got.command !== null || got.withheld !== null) {
-    return `shown: ${JSON.stringify(got)}`;
+  if (got.status !== ASK_FOR_ONE || got.textShown || got.reading !== '' || got.blocks.length > 0 || got.command !== null || got.withheld !== null) {
+    return `shown: ${JSON.stringify(got).slice(0, 300)}`;
   }
   return got.search === '' ? '' : `address ${got.search}`;
 });
 
-// name, query, the words it stands for, the refused groups, the address after reading,
-// and the fields it fills.
+await check('form: mending the refused field takes its marks away', async () => {
+  await open();
+  await fillAndRead(birth('1990', '13', '3'));
+  await fillAndRead(birth('1990', '12', '3'));
+  const got = await seen();
+  return got.invalid.length === 0 && Object.values(got.described).every((d) => d === null || d === 'hint-kana')
+    ? expectReading(['/t1990,12,3']) : `still marked: ${got.invalid} ${JSON.stringify(got.described)}`;
+});
+
+// name, query, the words the program reads for the same command line, the words the page
+// reads (those its fields stand for), the refused fields, the address after reading, and
+// the fields it fills.
 const LINK_CASES = [
-  ['all three', '?t=1990,5,3&s=KATOH,JUNPEI&d=3,20', ALL_WORDS, [], '?t=1990,5,3&s=KATOH,JUNPEI&d=3,20',
-    { 't-year': '1990', 't-month': '5', 't-day': '3', 's-surname': 'KATOH', 's-given': 'JUNPEI', 'd-birth': '3', 'd-target': '20' }],
-  ['in another order', '?d=3,20&t=1990,5,3', ['/t1990,5,3', '/d3,20'], [], '?t=1990,5,3&d=3,20'],
-  ['a fourth field', '?t=1990,5,3,9', ['/t1990,5,3,9'], [], '?t=1990,5,3,9', { 't-year': '1990', 't-month': '5', 't-day': '3,9' }],
-  ['a name split by a full stop', '?s=KATOH.JUNPEI', ['/sKATOH.JUNPEI'], [], '?s=KATOH.JUNPEI', { 's-surname': 'KATOH', 's-given': 'JUNPEI' }],
-  ['a name split by a plus', '?s=KATOH+JUNPEI', ['/sKATOH JUNPEI'], [], '?s=KATOH%20JUNPEI'],
-  ['escaped commas', '?t=1990%2C5%2C3', ['/t1990,5,3'], [], '?t=1990,5,3'],
+  ['all three', ALL_LINK, ALL_WORDS, ALL_WORDS, [], ALL_LINK, ALL],
+  ['in another order', '?d=3,20&t=1990,5,3', ['/d3,20', '/t1990,5,3'], ['/t1990,5,3', '/d3,20'], [], '?t=1990,5,3&d=3,20'],
+  ['a fourth field', '?t=1990,5,3,9', ['/t1990,5,3,9'], ['/t1990,5,3,9'], [], '?t=1990,5,3,9', birth('1990', '5', '3,9')],
+  ['a name split by a full stop', '?s=KATOH.JUNPEI', ['/sKATOH.JUNPEI'], ['/sKATOH,JUNPEI'], [], '?s=KATOH,JUNPEI', name('KATOH', 'JUNPEI')],
+  ['a name split by a plus', '?s=KATOH+JUNPEI', ['/sKATOH JUNPEI'], ['/sKATOH,JUNPEI'], [], '?s=KATOH,JUNPEI'],
+  ['escaped commas', '?t=1990%2C5%2C3', ['/t1990,5,3'], ['/t1990,5,3'], [], '?t=1990,5,3'],
   ['full-width digits and letters', `?t=${encodeURIComponent('１９９０，５，３')}&s=${encodeURIComponent('ＫＡＴＯＨ，ＪＵＮＰＥＩ')}`,
-    ['/t1990,5,3', '/sKATOH,JUNPEI'], [], '?t=1990,5,3&s=KATOH,JUNPEI'],
-  ['master day link', '?d=29,29', ['/d29,29'], [], '?d=29,29'],
-  ['a rejected day', '?d=32,1', ['/d32,1'], ['d'], '?d=32,1'],
-  ['an empty birth date', '?t=', ['/t'], ['t'], '?t='],
-  ['a NUL ends the word', '?s=KATOH%00JUNPEI', ['/sKATOH'], [], '?s=KATOH'],
-  // ^U would erase the pasted "vessarin '/sKATOH" and run touch: no command line is shown.
-  ['a control character withholds the command line', '?s=KATOH%15touch%20pwned%20%23', ['/sKATOH\u0015touch pwned #'], [],
-    '?s=KATOH%15touch%20pwned%20%23'],
-  ['other parameters are left out', '?x=1&d=3,20', ['/d3,20'], [], '?d=3,20'],
+    ['/t1990,5,3', '/sKATOH,JUNPEI'], ['/t1990,5,3', '/sKATOH,JUNPEI'], [], '?t=1990,5,3&s=KATOH,JUNPEI'],
+  ['master day link', '?d=29,29', ['/d29,29'], ['/d29,29'], [], '?d=29,29'],
+  ['a rejected day', '?d=32,1', ['/d32,1'], ['/d32,1'], ['d-birth'], '?d=32,1'],
+  ['a rejected month is focused', '?t=1990,13,3', ['/t1990,13,3'], ['/t1990,13,3'], ['t-month'], '?t=1990,13,3'],
+  // As on the command line: the later /d counts, the key's case does not matter, /s words
+  // go on filling one name, and a refused word refuses the whole line.
+  ['a repeated day', '?d=3,20&d=15,100', ['/d3,20', '/d15,100'], ['/d15,100'], [], '?d=15,100', day('15', '100')],
+  ['an upper-case key', '?T=1990,5,3', ['/T1990,5,3'], ['/t1990,5,3'], [], '?t=1990,5,3'],
+  ['a refused day before a good one', '?d=32,1&D=3,20', ['/d32,1', '/D3,20'], ['/d32,1'], ['d-birth'], '?d=32,1'],
+  ['a name over two words', '?s=KATOH,&s=JUNPEI', ['/sKATOH,', '/sJUNPEI'], ['/sKATOH,JUNPEI'], [], '?s=KATOH,JUNPEI'],
+  ['two words of one surname', '?s=KATOH&S=JUNPEI', ['/sKATOH', '/SJUNPEI'], ['/sKATOHJUNPEI,'], [], '?s=KATOHJUNPEI,'],
+  // A second separator ends the name: the fields hold what is read, and no more.
+  ['a second separator', '?s=KATOH,,JUNPEI', ['/sKATOH,,JUNPEI'], ['/sKATOH,'], [], '?s=KATOH,', name('KATOH', '')],
+  ['a newline in the given name', '?s=KATOH,JUN%0APEI', ['/sKATOH,JUN\nPEI'], ['/sKATOH,JUN'], [], '?s=KATOH,JUN', name('KATOH', 'JUN')],
+  ['a bidirectional control after the surname', '?s=KATOH%E2%80%AE,JUNPEI', ['/sKATOH\u202e,JUNPEI'], ['/sKATOH,'], [], '?s=KATOH,', name('KATOH', '')],
+  ['other parameters are left out', '?x=1&d=3,20', ['/d3,20'], ['/d3,20'], [], '?d=3,20'],
+  // ^U would erase the pasted "vessarin '/t1990,5,3" and run touch: no command line is shown.
+  ['a control character withholds the command line', '?t=1990,5,3%15touch%20pwned%20%23', ['/t1990,5,3\u0015touch pwned #'],
+    ['/t1990,5,3\u0015touch pwned #'], [], '?t=1990,5,3%15touch%20pwned%20%23'],
+  ['a star stays quoted', '?t=1990,5,3*', ['/t1990,5,3*'], ['/t1990,5,3*'], [], '?t=1990,5,3*'],
 ];
-for (const [title, query, words, refused, address, fields = {}] of LINK_CASES) {
+for (const [title, query, programWords, words, refused, address, fields = {}] of LINK_CASES) {
   await check(`link: ${title}`, async () => {
-    await open(query);
+    await open(query, { width: 360, height: 780 });
     const problem = await expectReading(words, refused);
     if (problem) {
       return problem;
     }
     const got = await seen();
+    const program = native(programWords);
+    if (refused.length === 0 ? program.stdout !== got.reading : program.status !== 1) {
+      return `the program reads ${JSON.stringify(programWords)} otherwise: ${differ(program.stdout, got.reading)}`;
+    }
     if (got.search !== address) {
       return `address ${got.search}, expected ${address}`;
     }
@@ -208,13 +322,80 @@ for (const [title, query, words, refused, address, fields = {}] of LINK_CASES) {
         return `field ${id} holds ${JSON.stringify(got.values[id])}`;
       }
     }
-    // Reading the form as the link filled it gives the same page.
-    const before = got.reading;
-    await page.click('button[type="submit"]');
+    // What the fields show is what is read: the button gives the same.
+    await press();
     const again = await seen();
-    return refused.length > 0 || again.reading === before ? '' : `pressing the button changed the reading: ${differ(before, again.reading)}`;
+    return again.reading === got.reading && again.status === got.status && again.command === got.command
+      ? '' : `pressing the button changed what is shown: ${differ(got.reading, again.reading)} ${again.status}`;
   });
 }
+
+// Links whose text no field can hold as it stands: the fields hold what the page reads.
+await check('link: spaces around a field are dropped as the form drops them', async () => {
+  await open('?t=%201990,5,3');
+  const got = await seen();
+  return got.values['t-year'] === '1990' ? expectReading(['/t1990,5,3']) : `year ${JSON.stringify(got.values['t-year'])}`;
+});
+
+await check('link: a name of no letters asks for a group, as the empty fields do', async () => {
+  for (const query of ['?s=%25', '?t=', '?s=*']) {
+    await open(query);
+    const got = await seen();
+    if (got.status !== ASK_FOR_ONE || got.textShown || got.values['s-surname'] !== '' || got.values['s-given'] !== '') {
+      return `${query}: ${JSON.stringify(got).slice(0, 200)}`;
+    }
+    await press();
+    if ((await seen()).status !== ASK_FOR_ONE) {
+      return `${query}: the button reads otherwise`;
+    }
+  }
+  return '';
+});
+
+await check('link: a NUL ends the value, and the page says so', async () => {
+  await open('?s=KATOH%00JUNPEI&d=3,20');
+  const got = await seen();
+  if (got.linkNote !== CUT_AT_NUL || got.values['s-surname'] !== 'KATOH' || got.values['s-given'] !== '') {
+    return `note ${JSON.stringify(got.linkNote)}, fields ${got.values['s-surname']} ${got.values['s-given']}`;
+  }
+  const problem = await expectReading(['/sKATOH,', '/d3,20']);
+  await open('?s=KATOH,JUNPEI');
+  return problem || ((await seen()).linkNote === null ? '' : 'a note without a NUL');
+});
+
+// The module's input holds 262,144 bytes: a word of exactly that many (with its NUL) is the
+// core's to judge, one byte more does not fit and the page says the field is too long.
+const nines = (count) => `?t=1990,5,3,${'9'.repeat(count)}`;
+await check('link: a word of exactly the module\'s capacity is read', async () => {
+  await open(nines(262132));
+  const got = await seen();
+  const want = native(['/t1990,5,3']).stdout;
+  if (got.reading !== want || !got.textShown || got.status !== null) {
+    return `reading ${differ(want, got.reading)}, status ${got.status}`;
+  }
+  if (!got.commandLabel.includes('262,152')) {
+    return `the command line is said to be ${got.commandLabel}`;
+  }
+  await open(nines(262133));
+  const over = await seen();
+  return over.status === REJECTED && over.refusals.t === TOO_LONG && over.invalid.join() === 't-day' && over.reading === ''
+    ? '' : `one byte more: ${JSON.stringify({ ...over, values: null }).slice(0, 300)}`;
+});
+
+// A link of 90 KB that NFKC makes 180,000 characters of Arabic, which took the tab
+// seconds to lay out as a command line: it is read, and nothing of it is laid out.
+await check('link: a long link is read without laying out its command line', async () => {
+  const ligatures = '%EF%B7%BA'.repeat(7000);
+  await open(`?t=1990,5,3,${ligatures}`, { width: 360, height: 780 });
+  const got = await seen();
+  if (got.reading !== native(['/t1990,5,3']).stdout || got.command !== null || !/126,022 文字/.test(got.commandLabel)) {
+    return `shown: ${got.commandLabel} ${differ(native(['/t1990,5,3']).stdout, got.reading)}`;
+  }
+  await page.click('#copy-command');
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  const word = `/t1990,5,3,${'\ufdfa'.repeat(7000).normalize('NFKC')}`;
+  return copied === commandLine([word]) ? '' : `copied ${copied.length} characters`;
+});
 
 // name, surname kana, given-name kana, the romaji they fill in.
 const KANA_CASES = [
@@ -225,15 +406,26 @@ const KANA_CASES = [
   ['long o after a small ya', 'いとう', 'きょうこ', 'ITOH', 'KYOHKO'],
   ['prolonged mark in hiragana', 'やまだ', 'よーこ', 'YAMADA', 'YOHKO'],
   ['long u as spelt', 'すずき', 'ゆうこ', 'SUZUKI', 'YUUKO'],
+  ['long u with the prolonged mark', 'すずき', 'ゆーこ', 'SUZUKI', 'YUUKO'],
   ['katakana with the prolonged mark', 'タナカ', 'ユーコ', 'TANAKA', 'YUUKO'],
+  ['a leading prolonged mark is dropped', 'ーやま', 'ーこ', 'YAMA', 'KO'],
   ['the mechanical long o', 'おの', 'こうへい', 'ONO', 'KOHHEI'],
   ['long o in katakana', 'カトウ', 'オーイ', 'KATOH', 'OHI'],
   ['half-width katakana', 'ｻﾄｳ', 'ｼﾞｭﾝ', 'SATOH', 'JUN'],
   ['iteration mark and a small i', 'さゝき', 'ティナ', 'SASAKI', 'TINA'],
+  ['katakana iteration marks', 'サヽキ', 'ミスヾ', 'SASAKI', 'MISUZU'],
+  ['the voiced iteration mark', 'すゞき', 'みすゞ', 'SUZUKI', 'MISUZU'],
+  ['a voiced mark after a vowel repeats it', 'あゞ', 'いゞ', 'AA', 'II'],
   ['doubled k and tch', 'ほっかいどう', 'まっちゃ', 'HOKKAIDOH', 'MATCHA'],
   ['small vowels after a consonant', 'ファン', 'ヴィッティ', 'FAN', 'VITTI'],
-  ['the old kana ゐ and ゑ', 'ゐだ', 'すゑ', 'IDA', 'SUE'],
+  ['small u after t, small a after k', 'とぅる', 'くぁん', 'TURU', 'KWAN'],
+  ['small yu after d and t', 'デュマ', 'てゅり', 'DYUMA', 'TYURI'],
+  ['the small wa', 'ゎたり', 'ヮカ', 'WATARI', 'WAKA'],
+  ['the katakana va, vi, ve, vo', 'ヷヸ', 'ヹヺ', 'VAVI', 'VEVO'],
+  ['vu', 'ゔぃん', 'ゔ', 'VIN', 'VU'],
+  ['the old kana ゐ, ゑ and を', 'ゐだ', 'すゑを', 'IDA', 'SUEO'],
   ['spaces around the kana', '　かとう ', ' じゅんぺい', 'KATOH', 'JUNPEI'],
+  ['a space inside the kana', 'か とう', 'じゅん　ぺい', 'KATOH', 'JUNPEI'],
 ];
 for (const [title, surnameKana, givenKana, surname, given] of KANA_CASES) {
   await check(`kana: ${title}`, async () => {
@@ -252,7 +444,13 @@ await check('kana: kanji are not read, the romaji stays and a note says why', as
   await fillAndRead({ 's-surname': 'KATOH', 's-surname-kana': '加藤' });
   const note = await page.isVisible('#s-surname-kana-note');
   const surname = await page.inputValue('#s-surname');
-  return note && surname === 'KATOH' ? '' : `note shown ${note}, surname ${surname}`;
+  const described = await page.getAttribute('#s-surname-kana', 'aria-describedby');
+  if (!note || surname !== 'KATOH' || !described.split(' ').includes('s-surname-kana-note')) {
+    return `note shown ${note}, surname ${surname}, described by ${described}`;
+  }
+  await page.fill('#s-surname-kana', 'かとう');
+  const after = await page.getAttribute('#s-surname-kana', 'aria-describedby');
+  return after === 'hint-kana' && !(await page.isVisible('#s-surname-kana-note')) ? '' : `described by ${after} once mended`;
 });
 
 await check('kana: the romaji can be edited after the kana filled it', async () => {
@@ -261,18 +459,71 @@ await check('kana: the romaji can be edited after the kana filled it', async () 
   return expectReading(['/sOHNO,YUKO']);
 });
 
+// The long-o rule and ん before B, M and P cannot know the name: the other spellings are
+// buttons named by their romaji, one tap to choose.
+const SPELLING_CASES = [
+  ['いのうえ', 's-surname', ['INOHE', 'INOUE']],
+  ['やまのうち', 's-surname', ['YAMANOHCHI', 'YAMANOUCHI']],
+  ['ひろおか', 's-surname', ['HIROHKA', 'HIROOKA']],
+  ['ともお', 's-given', ['TOMOH', 'TOMOO']],
+  ['じゅんぺい', 's-given', ['JUNPEI', 'JUMPEI']],
+  ['とうきょう', 's-surname', ['TOHKYOH', 'TOUKYOH', 'TOHKYOU', 'TOUKYOU']],
+];
+await check('kana: the other spellings are offered, and one tap chooses', async () => {
+  for (const [kana, romajiId, spellings] of SPELLING_CASES) {
+    await open();
+    await page.fill(`#${romajiId}-kana`, kana);
+    const offered = await page.$$eval(`#${romajiId}-spellings button`, (buttons) => buttons.map((b) => [b.textContent, b.getAttribute('aria-pressed')]));
+    const want = spellings.map((s, i) => [s, String(i === 0)]);
+    if (JSON.stringify(offered) !== JSON.stringify(want) || (await page.inputValue(`#${romajiId}`)) !== spellings[0]) {
+      return `${kana}: offered ${JSON.stringify(offered)}`;
+    }
+    const other = spellings.at(-1);
+    await page.getByRole('button', { name: other, exact: true }).click();
+    const pressed = await page.$$eval(`#${romajiId}-spellings [aria-pressed="true"]`, (buttons) => buttons.map((b) => b.textContent));
+    if ((await page.inputValue(`#${romajiId}`)) !== other || pressed.join() !== other) {
+      return `${kana}: choosing ${other} gave ${await page.inputValue(`#${romajiId}`)}, pressed ${pressed}`;
+    }
+  }
+  await open();
+  await page.fill('#s-surname-kana', 'いのうえ');
+  await page.getByRole('button', { name: 'INOUE', exact: true }).click();
+  await page.fill('#s-given-kana', 'じゅんぺい');
+  await page.getByRole('button', { name: 'JUMPEI', exact: true }).click();
+  await press();
+  const problem = await expectReading(['/sINOUE,JUMPEI']);
+  const hidden = await page.isHidden('#s-surname-spellings') === false && await page.isHidden('#s-given-spellings') === false;
+  await page.fill('#s-surname-kana', 'さくら');
+  return problem || (hidden && (await page.isHidden('#s-surname-spellings')) ? '' : 'a single spelling still offers buttons');
+});
+
 // An input method first composes, then commits; the romaji follows the committed text.
 await check('IME: composing kana and committing them', async () => {
   await open();
   await page.focus('#s-surname-kana');
   const session = await context.newCDPSession(page);
   await session.send('Input.imeSetComposition', { text: 'かと', selectionStart: 2, selectionEnd: 2 });
+  const composing = await page.inputValue('#s-surname');
   await session.send('Input.imeSetComposition', { text: 'かとう', selectionStart: 3, selectionEnd: 3 });
   await session.send('Input.insertText', { text: 'かとう' });
   await session.detach();
+  if (composing !== '') {
+    return `the romaji followed the composition: ${composing}`;
+  }
   await page.fill('#s-given', 'JUNPEI');
-  await page.click('button[type="submit"]');
+  await press();
   return expectReading(['/sKATOH,JUNPEI']);
+});
+
+await check('IME: kana typed key by key', async () => {
+  await open();
+  await page.focus('#s-surname-kana');
+  const steps = [];
+  for (const key of ['か', 'と', 'う']) {
+    await page.keyboard.insertText(key);
+    steps.push(await page.inputValue('#s-surname'));
+  }
+  return steps.join() === 'KA,KATO,KATOH' ? '' : `romaji ${steps}`;
 });
 
 await check('IME: full-width digits and letters', async () => {
@@ -285,11 +536,11 @@ await check('keyboard: Tab through the fields in order, type, Enter reads', asyn
   await open();
   await page.keyboard.press('Tab');
   const order = [];
-  for (let i = 0; i < FIELDS.length + 1; ++i) {
+  const want = [...FIELDS, 'today', 'submit'];
+  for (let i = 0; i < want.length; ++i) {
     order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
     await page.keyboard.press('Tab');
   }
-  const want = [...FIELDS, 'BUTTON'];
   if (order.join() !== want.join()) {
     return `focus order ${order}`;
   }
@@ -303,14 +554,52 @@ await check('keyboard: Tab through the fields in order, type, Enter reads', asyn
   return expectReading(['/t1990,5,3']);
 });
 
-await check('a rejected group moves the focus to its first field', async () => {
-  await open();
-  await fillAndRead({ ...birth('1990', '5', '3'), ...day('32', '1') });
-  const focused = await page.evaluate(() => document.activeElement.id);
-  return focused === 'd-birth' ? '' : `focus on ${focused}`;
+// The first reading's top, and whether it is inside the window.
+const firstInView = () => page.evaluate(() => {
+  const top = document.querySelector('#readings > *').getBoundingClientRect().top;
+  return { top, inView: top >= 0 && top < innerHeight * 0.5 };
 });
 
-await check('every field has a label, the reading is in a live region', async () => {
+await check('the first reading is brought into view on a phone: button, Enter with the keyboard open, link', async () => {
+  await open('', { width: 360, height: 780 });
+  await fillAndRead(ALL);
+  const button = await firstInView();
+  // With the on-screen keyboard open, 400 px of the window are left.
+  await open('', { width: 360, height: 400 });
+  for (const [id, value] of Object.entries(ALL)) {
+    await page.fill(`#${id}`, value);
+  }
+  await page.focus('#t-day');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#readings > *'));
+  const enter = await firstInView();
+  await open(ALL_LINK, { width: 360, height: 780 });
+  const link = await firstInView();
+  return button.inView && enter.inView && link.inView ? '' : `tops ${button.top}, ${enter.top}, ${link.top}`;
+});
+
+await check('a reading is announced once, briefly, and the text is in no live region', async () => {
+  await open('', { width: 360, height: 780 });
+  return page.evaluate(async () => {
+    const byId = (id) => document.getElementById(id);
+    const live = [...document.querySelectorAll('[aria-live], [role="status"], [role="alert"], [role="log"]')];
+    if (live.some((region) => region.contains(byId('reading')) || region.contains(byId('readings')))) {
+      return 'the reading is inside a live region';
+    }
+    const announced = [];
+    new MutationObserver(() => announced.push(live.map((region) => region.textContent.trim()).filter(Boolean).join(' | ')))
+      .observe(byId('live'), { childList: true, subtree: true, characterData: true });
+    for (const [id, value] of Object.entries({ 't-year': '1990', 't-month': '5', 't-day': '3', 'd-birth': '3', 'd-target': '20' })) {
+      byId(id).value = value;
+    }
+    byId('form').requestSubmit();
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    const last = [...new Set(announced)].filter(Boolean);
+    return last.join() === '誕生数 9、日霊数 5' ? '' : `announced ${JSON.stringify(announced)}`;
+  });
+});
+
+await check('every field has a label, the page a description, every field an Enter hint', async () => {
   await open();
   return page.evaluate(() => {
     const unlabelled = [...document.querySelectorAll('input')].filter(
@@ -319,48 +608,180 @@ await check('every field has a label, the reading is in a live region', async ()
     if (unlabelled.length > 0) {
       return `no label: ${unlabelled.map((i) => i.id)}`;
     }
-    if (!document.getElementById('reading').closest('[aria-live]')) {
-      return '#reading is in no live region';
+    const noHint = [...document.querySelectorAll('input')].filter((input) => !input.enterKeyHint);
+    if (noHint.length > 0) {
+      return `no enterkeyhint: ${noHint.map((i) => i.id)}`;
+    }
+    if (!document.querySelector('meta[name="description"]')?.content) {
+      return 'no description';
     }
     return document.documentElement.lang === 'ja' && document.getElementById('form').noValidate ? '' : 'lang or novalidate';
   });
 });
 
-// A link is text to show, never markup: nothing it holds may become an element or run.
-const HOSTILE = ['<img src=x onerror="document.title=\'pwned\'">', '"><script>document.title="pwned"</script>',
-  "'; rm -rf ~; '"];
-await check('a hostile link adds no element and runs nothing', async () => {
+await check('今日 fills the target day with today\'s day of the month', async () => {
+  await page.clock.setFixedTime(new Date(2026, 1, 14, 23, 30));
   await open();
-  const plain = await page.evaluate(() => document.getElementsByTagName('*').length);
-  for (const text of HOSTILE) {
-    await open(`?s=${encodeURIComponent(text)}&t=${encodeURIComponent(text)}`);
-    const state = await page.evaluate(() => ({
-      elements: document.getElementsByTagName('*').length,
-      images: document.images.length,
-      title: document.title,
-    }));
-    if (state.elements !== plain || state.images !== 0 || state.title === 'pwned') {
-      return `${text}: ${JSON.stringify(state)}`;
+  await page.fill('#d-birth', '3');
+  await page.click('#today');
+  await press();
+  const problem = await expectReading(['/d3,14']);
+  await page.clock.setFixedTime(new Date(2026, 0, 31, 0, 5));
+  await page.click('#today');
+  const last = await page.inputValue('#d-target');
+  return problem || (last === '31' ? '' : `on the 31st it gave ${last}`);
+});
+
+await check('the copy buttons copy the terminal text and the command line, byte for byte', async () => {
+  await open('?t=1990,5,3%20%20x&s=KATOH,JUN&d=3,20');
+  await page.click('#copy-reading');
+  const text = await page.evaluate(() => navigator.clipboard.readText());
+  const words = ['/t1990,5,3  x', '/sKATOH,JUN', '/d3,20'];
+  if (text !== native(words).stdout) {
+    return `copied text ${differ(native(words).stdout, text)}`;
+  }
+  await page.click('#copy-command');
+  const line = await page.evaluate(() => navigator.clipboard.readText());
+  if (line !== commandLine(words)) {
+    return `copied line ${JSON.stringify(line)}`;
+  }
+  // Where the clipboard cannot be written to, the browser's copy command copies the text.
+  await page.evaluate(() => {
+    navigator.clipboard.writeText = () => Promise.reject(new DOMException('denied', 'NotAllowedError'));
+  });
+  await page.evaluate(() => navigator.clipboard.readText());
+  await page.click('#copy-reading');
+  const fallback = await page.evaluate(() => navigator.clipboard.readText());
+  const notice = await page.textContent('#notice');
+  return fallback === native(words).stdout ? '' : `without the clipboard: ${JSON.stringify(fallback.slice(0, 40))}, ${notice}`;
+});
+
+await check('the text view shows the terminal text on request', async () => {
+  await open(ALL_LINK, { width: 360, height: 780 });
+  const before = await page.isVisible('#reading');
+  await page.click('#text summary');
+  const after = await page.isVisible('#reading');
+  const text = await page.textContent('#reading');
+  return !before && after && text === native(ALL_WORDS).stdout ? '' : `visible ${before} then ${after}`;
+});
+
+await check('share: the Web Share API where there is one, the link copied elsewhere', async () => {
+  await open(ALL_LINK);
+  const hasShare = await page.evaluate(() => 'share' in navigator);
+  if (!hasShare) {
+    await page.click('#share');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    if (copied !== `${pageUrl}${ALL_LINK}`) {
+      return `copied ${copied}`;
     }
-    const problem = await expectReading([`/t${text}`, `/s${text}`], ['t']);
+  }
+  await page.evaluate(() => {
+    window.shared = [];
+    navigator.share = (data) => {
+      window.shared.push(data);
+      return Promise.resolve();
+    };
+    return navigator.clipboard.writeText('untouched');
+  });
+  await page.click('#share');
+  const shared = await page.evaluate(() => window.shared);
+  const clipboard = await page.evaluate(() => navigator.clipboard.readText());
+  return shared.length === 1 && shared[0].url === `${pageUrl}${ALL_LINK}` && clipboard === 'untouched'
+    ? '' : `shared ${JSON.stringify(shared)}, clipboard ${clipboard}`;
+});
+
+// What lies outside the window or its box: the page's width, and any element past the
+// right edge or cut by its own box (an input's text scrolls inside it by design).
+function overflow() {
+  return page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    if (document.documentElement.scrollWidth > width) {
+      return `the page is ${document.documentElement.scrollWidth} px wide in ${width}`;
+    }
+    for (const element of document.body.querySelectorAll('*')) {
+      const box = element.getBoundingClientRect();
+      if (box.width === 0 || element.closest('[hidden], details:not([open]) > :not(summary)') || element.tagName === 'INPUT') {
+        continue;
+      }
+      if (box.right > width + 0.5 || box.left < -0.5) {
+        return `${element.tagName}#${element.id}.${element.className} runs from ${box.left} to ${box.right}`;
+      }
+      if (element.scrollWidth > element.clientWidth + 1 && getComputedStyle(element).overflowX !== 'visible') {
+        return `${element.tagName}#${element.id} scrolls: ${element.scrollWidth} in ${element.clientWidth}`;
+      }
+    }
+    return '';
+  });
+}
+
+// Puts the page in each state a person meets, and calls visit in each.
+async function eachState(viewport, visit) {
+  const states = [
+    ['empty', '', null],
+    ['filled', '', async () => {
+      for (const [id, value] of Object.entries(ALL)) {
+        await page.fill(`#${id}`, value);
+      }
+    }],
+    ['reading', ALL_LINK, async () => page.click('#text summary')],
+    ['refused', '?t=1990,13,3&s=A,' + 'B'.repeat(50) + '&d=32,20', null],
+    ['kana note', '', async () => {
+      await page.fill('#s-surname-kana', '加藤');
+      await page.fill('#s-given-kana', 'じゅんぺい');
+    }],
+    ['long words', `?t=1990,5,3,${'9'.repeat(400)}&s=${'A'.repeat(50)},${'B'.repeat(49)}&d=3,${'2'.repeat(300)}`, null],
+  ];
+  for (const [state, query, act] of states) {
+    await open(query, viewport);
+    await act?.();
+    const problem = await visit(state);
     if (problem) {
-      return `${text}: ${problem}`;
+      return `${state}: ${problem}`;
     }
   }
   return '';
-});
+}
 
-await check('the reading block keeps its lines whole and its columns aligned at 360 px', async () => {
-  await open('?t=1990,5,3&s=KATOH,JUNPEI&d=3,20', { width: 360, height: 800 });
+// Nothing needs scrolling sideways and no line is cut: on phones of 320 and 360 px, at
+// 400 % zoom of a 1280 px window (320 CSS px at four device pixels each), and with larger
+// default fonts, which the text must follow.
+for (const [title, viewport, fontSize] of [
+  ['320 px', { width: 320, height: 700 }, 16],
+  ['360 px', { width: 360, height: 780 }, 16],
+  ['400 % zoom', { width: 320, height: 225 }, 16],
+  ['360 px, a 20 px font', { width: 360, height: 780 }, 20],
+  ['360 px, a 24 px font', { width: 360, height: 780 }, 24],
+  ['360 px, a 32 px font', { width: 360, height: 780 }, 32],
+  ['320 px, a 32 px font', { width: 320, height: 700 }, 32],
+  ['1280 px', { width: 1280, height: 900 }, 16],
+]) {
+  await check(`layout at ${title}: no sideways scrolling, no line cut`, async () => {
+    const session = await context.newCDPSession(page);
+    await session.send('Page.enable');
+    await session.send('Page.setFontSizes', { fontSizes: { standard: fontSize, fixed: fontSize } });
+    try {
+      return await eachState(viewport, async () => {
+        const problem = await overflow();
+        if (problem) {
+          return problem;
+        }
+        const sizes = await page.evaluate(() => [getComputedStyle(document.documentElement).fontSize,
+          getComputedStyle(document.querySelector('.sentence') ?? document.body).fontSize]);
+        return sizes.every((size) => parseFloat(size) >= fontSize) ? '' : `the text is ${sizes}, not ${fontSize} px`;
+      });
+    } finally {
+      await session.send('Page.setFontSizes', { fontSizes: { standard: 16, fixed: 13 } });
+      await session.detach();
+    }
+  });
+}
+
+await check('the terminal text keeps its lines whole and its columns aligned where they fit', async () => {
+  await open(ALL_LINK, { width: 1280, height: 900 });
+  await page.click('#text summary');
   return page.evaluate(() => {
     const reading = document.getElementById('reading');
     const style = getComputedStyle(reading);
-    if (style.whiteSpace !== 'pre') {
-      return `white-space ${style.whiteSpace}`;
-    }
-    if (document.documentElement.scrollWidth > 360) {
-      return `the page is ${document.documentElement.scrollWidth} px wide`;
-    }
     const lines = reading.textContent.split('\n').length - 1;
     const height = parseFloat(style.lineHeight) * lines;
     if (Math.abs(reading.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom) - height) > 2) {
@@ -374,6 +795,72 @@ await check('the reading block keeps its lines whole and its columns aligned at 
   });
 });
 
+// Tap targets of at least 44 px in each state, on a phone.
+await check('tap targets are at least 44 px', async () =>
+  eachState({ width: 360, height: 780 }, async () => {
+    await page.fill('#s-given-kana', 'じゅんぺい').catch(() => {});
+    return page.evaluate(() => {
+      const small = [...document.querySelectorAll('button, input, summary, a[href]')]
+        .filter((element) => element.getClientRects().length > 0)
+        .map((element) => [element.id || element.textContent, element.getBoundingClientRect()])
+        .filter(([, box]) => box.width < 44 || box.height < 44);
+      return small.length === 0 ? '' : `small: ${small.map(([id, box]) => `${id} ${box.width}×${box.height}`).join(', ')}`;
+    });
+  }));
+
+// A description may point only at what is shown.
+await check('fields are described only by what is shown', async () =>
+  eachState({ width: 360, height: 780 }, () =>
+    page.evaluate(() => {
+      for (const element of document.querySelectorAll('[aria-describedby]')) {
+        for (const id of element.getAttribute('aria-describedby').split(' ')) {
+          const target = document.getElementById(id);
+          if (!target || target.hidden || target.textContent.trim() === '') {
+            return `${element.id} is described by ${id}, which is not shown`;
+          }
+        }
+      }
+      return '';
+    })));
+
+for (const [width, colorScheme] of [[320, 'light'], [320, 'dark'], [360, 'light'], [360, 'dark'], [1280, 'light'], [1280, 'dark']]) {
+  await check(`axe finds no violation in any state (${width} px, ${colorScheme})`, async () => {
+    await page.emulateMedia({ colorScheme });
+    try {
+      return await eachState({ width, height: 780 }, async () => {
+        const { violations } = await new AxeBuilder({ page }).analyze();
+        return violations.length === 0 ? '' : violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`).join('; ');
+      });
+    } finally {
+      await page.emulateMedia({ colorScheme: 'light' });
+    }
+  });
+}
+
+// A link is text to show, never markup: nothing it holds may become an element or run.
+const HOSTILE = ['<img src=x onerror="document.title=\'pwned\'">', '"><script>document.title="pwned"</script>',
+  "'; rm -rf ~; '"];
+await check('a hostile link adds no element and runs nothing', async () => {
+  await open('?t=x');
+  const plain = await page.evaluate(() => document.getElementsByTagName('*').length);
+  for (const text of HOSTILE) {
+    await open(`?s=${encodeURIComponent(text)}&t=${encodeURIComponent(text)}`);
+    const state = await page.evaluate(() => ({
+      elements: document.getElementsByTagName('*').length,
+      images: document.images.length,
+      title: document.title,
+    }));
+    if (state.elements !== plain || state.images !== 0 || state.title === 'pwned') {
+      return `${text}: ${JSON.stringify(state)}`;
+    }
+    const got = await seen();
+    if (got.status !== REJECTED || got.invalid.join() !== 't-year') {
+      return `${text}: ${got.status} ${got.invalid}`;
+    }
+  }
+  return '';
+});
+
 await check('dark scheme', async () => {
   await page.emulateMedia({ colorScheme: 'dark' });
   await open('?d=3,20');
@@ -383,15 +870,61 @@ await check('dark scheme', async () => {
   return r + g + b < 150 ? '' : `background ${background}`;
 });
 
-await check('screenshots at 360 and 1280 px, light and dark', async () => {
+// On paper: the three readings on one A4 page, dark on white in either scheme, no form.
+await check('print: one A4 page of the readings, dark on white, without the form', async () => {
+  for (const colorScheme of ['light', 'dark']) {
+    await page.emulateMedia({ colorScheme });
+    await open(ALL_LINK, { width: 360, height: 780 });
+    await page.emulateMedia({ media: 'print', colorScheme });
+    const style = await page.evaluate(() => ({
+      form: getComputedStyle(document.getElementById('form')).display,
+      text: getComputedStyle(document.querySelector('.reading .sentence')).color,
+      background: getComputedStyle(document.body).backgroundColor,
+      panel: getComputedStyle(document.querySelector('.reading')).backgroundColor,
+      blocks: [...document.querySelectorAll('.reading')].filter((b) => b.getClientRects().length > 0).length,
+    }));
+    const pdf = await page.pdf({ format: 'A4', printBackground: true });
+    await page.emulateMedia({ media: 'screen', colorScheme: 'light' });
+    const pages = (pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g) ?? []).length;
+    const dark = (color) => color.match(/\d+/g).slice(0, 3).map(Number).reduce((a, b) => a + b) < 200;
+    const white = (color) => /^rgba?\(255, 255, 255/.test(color) || color === 'rgba(0, 0, 0, 0)';
+    if (style.form !== 'none' || !dark(style.text) || !white(style.background) || !white(style.panel) || style.blocks !== 3 || pages !== 1) {
+      return `${colorScheme}: ${JSON.stringify(style)}, ${pages} pages`;
+    }
+  }
+  return '';
+});
+
+// The fallback base64 loop, in a browser without Uint8Array.fromBase64, reads the module as
+// the native decoder does.
+await check('without Uint8Array.fromBase64 the page still reads', async () => {
+  const other = await context.newPage();
+  await other.addInitScript(() => {
+    delete Uint8Array.fromBase64;
+  });
+  try {
+    await other.goto(pageUrl + ALL_LINK);
+    await other.waitForFunction(() => document.getElementById('reading').textContent !== '');
+    const text = await other.textContent('#reading');
+    return text === native(ALL_WORDS).stdout ? '' : differ(native(ALL_WORDS).stdout, text);
+  } finally {
+    await other.close();
+  }
+});
+
+await check('screenshots at 320, 360 and 1280 px, light and dark', async () => {
   const folder = join(dirname(pagePath), 'screenshots');
   mkdirSync(folder, { recursive: true });
   for (const colorScheme of ['light', 'dark']) {
     await page.emulateMedia({ colorScheme });
-    for (const width of [360, 1280]) {
-      await open('?t=1990,5,3&s=KATOH,JUNPEI&d=3,20', { width, height: 900 });
+    for (const width of [320, 360, 1280]) {
+      await open(ALL_LINK, { width, height: 900 });
+      await page.evaluate(() => scrollTo(0, 0));
       await page.screenshot({ path: join(folder, `vessarin-${width}-${colorScheme}.png`), fullPage: true });
     }
+    await open('?t=1990,13,3&s=A,' + 'B'.repeat(50), { width: 360, height: 900 });
+    await page.fill('#s-surname-kana', 'いのうえ');
+    await page.screenshot({ path: join(folder, `vessarin-360-${colorScheme}-refused.png`), fullPage: true });
   }
   await page.emulateMedia({ colorScheme: 'light' });
   return '';
@@ -409,7 +942,8 @@ await check('served over HTTP, the page asks for nothing but itself', async () =
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   try {
     const address = `http://127.0.0.1:${server.address().port}/vessarin.html`;
-    await page.goto(`${address}?t=1990,5,3&s=KATOH,JUNPEI&d=3,20`);
+    await page.goto(`${address}${ALL_LINK}`);
+    await page.waitForFunction(() => document.getElementById('reading').textContent !== '');
     await page.waitForTimeout(300);
     const problem = await expectReading(ALL_WORDS);
     return problem || (served.length === 1 ? '' : `the server was asked for ${served}`);

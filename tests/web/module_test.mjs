@@ -1,14 +1,18 @@
-// Runs the page's WebAssembly module under node on many command lines and compares what it
-// composes with what the terminal program writes for the same words: standard output,
-// standard error and the exit status. Also checks the page's shell quoting against sh.
+// Runs the page's WebAssembly module under node, through the npm package's interface as the
+// page bundles it, on many command lines and compares what it composes with what the
+// terminal program writes for the same words: standard output, standard error and the exit
+// status. Also checks the page's record, its reading of links, its build and its shell
+// quoting against sh.
 import { spawnSync } from 'node:child_process';
-import { statSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
-import { loadCore } from '../../src/platform/web/page/core.js';
-import { commandLine } from '../../src/platform/web/page/form.js';
-import { check, differ, finish, moduleBytes, native, pagePath } from './support.mjs';
+import { decodeBase64, encodeBase64 } from '../../src/platform/web/page/base64.js';
+import { commandLine, fieldsOfQuery, nameOf } from '../../src/platform/web/page/form.js';
+import { check, differ, finish, loadInterface, moduleBytes, moduleText, native, pagePath, root } from './support.mjs';
 
-const core = loadCore(moduleBytes());
+const core = await loadInterface();
 
 // A reactor that needs nothing from its host, in a page that fits the size it promises.
 await check('the module imports nothing and the page is at most 64 KiB', () => {
@@ -93,7 +97,156 @@ for (const words of CASES) {
 
 await check('words beyond the input buffer are refused, not cut', () => {
   const got = core.run([`/s${filler(300000, 'A')}`]);
-  return got.status === -1 && got.text === '' ? '' : `status ${got.status}`;
+  return got.status === 2 && got.stream === 'error' && got.text === 'vessarin: Argument list too long\n' ? '' : `status ${got.status}`;
+});
+
+// The input holds 262,144 bytes: a word that fills it exactly, with its NUL, is the core's
+// to judge (Linux itself refuses a word over 128 KiB, so the program is asked about the
+// same word without its tail, which the scanner ignores); one byte more is refused.
+await check('a word of exactly the input capacity is judged by the core, one byte more is not', () => {
+  const capacity = 256 * 1024;
+  const word = `/t1990,5,3,${filler(capacity - 12, '9')}`;
+  const exact = core.run([word]);
+  const want = native(['/t1990,5,3']).stdout;
+  if (exact.status !== 0 || exact.text !== want) {
+    return `exactly full: status ${exact.status}, ${differ(want, exact.text)}`;
+  }
+  // With --json the words no longer fit, and the page's record holds the page alone; the
+  // same word refused names no field.
+  const record = core.recordOf([word]);
+  if (JSON.stringify(record) !== JSON.stringify({ page: want })) {
+    return `recordOf: ${JSON.stringify(record).slice(0, 80)}`;
+  }
+  const thrown = (words) => {
+    try {
+      core.recordOf(words);
+      return null;
+    } catch (error) {
+      return error;
+    }
+  };
+  const refused = thrown([word.replace(',5,', ',0,')]);
+  if (!(refused instanceof RangeError) || refused.field !== null || refused.tooLong !== false) {
+    return `refused at the capacity: ${refused?.field} ${refused?.tooLong}`;
+  }
+  const over = core.run([`${word}9`]);
+  const tooLong = thrown([`${word}9`]);
+  return over.status === 2 && tooLong instanceof RangeError && tooLong.tooLong === true ? '' : `one byte more: status ${over.status}, ${tooLong}`;
+});
+
+// The record of `vessarin --json`, and the refused word and field, as the page reads them.
+await check('read gives the terminal program\'s record, and names the refused word and field', () => {
+  for (const words of [['/t1990,5,3', '/sKATOH,JUNPEI', '/d3,20'], ['/sKATOH,RHYTHM'], ['/d29,29']]) {
+    const want = native(['--json', ...words]).stdout;
+    const got = JSON.stringify(core.read(words));
+    if (`${got}\n` !== want) {
+      return `${words}: ${differ(want, `${got}\n`)}`;
+    }
+  }
+  const REFUSED = [
+    [['/t1990,13,1'], 0, 'month'], [['/d3,20', '/t1990,5'], 1, 'day'], [['/t32768,1,1'], 0, 'year'],
+    [['/t1990,5,x'], 0, 'day'], [['/d0,1'], 0, 'birth_day'], [['/d3,'], 0, 'target_day'],
+    [[`/s${filler(51, 'A')}`], 0, 'surname'], [[`/sA,${filler(50, 'B')}`], 0, 'given_name'],
+    [['/d3,20', 'x'], 1, null], [['/q'], 0, null],
+  ];
+  for (const [words, index, field] of REFUSED) {
+    try {
+      core.read(words);
+      return `${words} was read`;
+    } catch (error) {
+      if (!(error instanceof RangeError) || error.index !== index || error.field !== field || error.message !== native(words).stderr) {
+        return `${words}: ${error.constructor.name} index ${error.index} field ${error.field}`;
+      }
+    }
+  }
+  return '';
+});
+
+// The fallback loops decode and encode as Node's own coder does, to the last byte of every
+// length, and the module's 26 KB beyond one chunk of the encoder.
+await check('the fallback base64 coder gives every byte', () => {
+  const fromBase64 = Uint8Array.fromBase64;
+  const toBase64 = Uint8Array.prototype.toBase64;
+  delete Uint8Array.fromBase64;
+  delete Uint8Array.prototype.toBase64;
+  try {
+    const texts = [moduleText(), moduleBytes().toString('base64'),
+      ...['', 'A', 'AB', 'ABC', 'ABCD', '\u00ff\u0001'].map((t) => Buffer.from(t, 'latin1').toString('base64'))];
+    for (const text of texts) {
+      const got = Buffer.from(decodeBase64(`${text}\n`));
+      if (!got.equals(Buffer.from(text, 'base64'))) {
+        return `decoding ${text.slice(0, 20)}: ${got.length} bytes, last ${got.at(-1)}`;
+      }
+      const encoded = encodeBase64(new Uint8Array(got));
+      if (encoded !== text) {
+        return `encoding ${got.length} bytes: ${encoded.length} characters, ending ${encoded.slice(-8)}`;
+      }
+    }
+    return '';
+  } finally {
+    if (fromBase64) {
+      Uint8Array.fromBase64 = fromBase64;
+    }
+    if (toBase64) {
+      Uint8Array.prototype.toBase64 = toBase64;
+    }
+  }
+});
+
+// A link's query read into the form's fields, as the command line reads its words.
+await check('a link fills the fields as the scanner reads its words', () => {
+  const refuses = (word) => {
+    try {
+      core.recordOf([word]);
+      return false;
+    } catch {
+      return true;
+    }
+  };
+  const CASES = [
+    ['?s=KATOH,JUNPEI', { 's-surname': 'KATOH', 's-given': 'JUNPEI' }],
+    ['?s=KATOH,,JUNPEI', { 's-surname': 'KATOH', 's-given': '' }],
+    ['?s=KATOH&s=,JUN&s=PEI', { 's-surname': 'KATOH', 's-given': 'JUNPEI' }],
+    ['?s=%E5%8A%A0%E8%97%A4', { 's-surname': '', 's-given': '' }],
+    ['?s=A%C3%A9B', { 's-surname': 'A', 's-given': '' }],
+    ['?T=1990,5,3&t=2000,1,2', { 't-year': '2000', 't-month': '1', 't-day': '2' }],
+    ['?d=3,20&d=32,1&d=5,5', { 'd-birth': '32', 'd-target': '1' }],
+    ['?d=%203%20,%2020', { 'd-birth': '3', 'd-target': '20' }],
+  ];
+  for (const [query, want] of CASES) {
+    const { values } = fieldsOfQuery(query, refuses);
+    if (JSON.stringify(values) !== JSON.stringify(want)) {
+      return `${query}: ${JSON.stringify(values)}`;
+    }
+  }
+  return nameOf(['KATOH\u202e,JUNPEI']).join() === 'KATOH,' ? '' : 'a character of three bytes did not end the name';
+});
+
+// The build puts the kana library's licence in an HTML comment, which -- would end early.
+await check('the build refuses a licence that holds --', () => {
+  const tree = mkdtempSync(join(tmpdir(), 'vessarin-build-'));
+  try {
+    const web = join(tree, 'src', 'platform', 'web');
+    mkdirSync(join(tree, 'node_modules'), { recursive: true });
+    cpSync(join(root, 'src', 'platform', 'web', 'page'), join(web, 'page'), { recursive: true });
+    cpSync(join(root, 'src', 'platform', 'web', 'build.mjs'), join(web, 'build.mjs'));
+    cpSync(join(root, 'src', 'platform', 'npm', 'vessarin.js'), join(tree, 'src', 'platform', 'npm', 'vessarin.js'));
+    cpSync(join(root, 'node_modules', 'wanakana'), join(tree, 'node_modules', 'wanakana'), { recursive: true });
+    symlinkSync(join(root, 'node_modules', 'esbuild'), join(tree, 'node_modules', 'esbuild'));
+    writeFileSync(join(tree, 'package.json'), readFileSync(join(root, 'package.json')));
+    const wasm = join(tree, 'vessarin.wasm');
+    writeFileSync(wasm, moduleBytes());
+    const build = () => spawnSync(process.execPath, [join(web, 'build.mjs'), wasm, join(tree, 'out.html')], { encoding: 'utf8' });
+    const plain = build();
+    if (plain.status !== 0) {
+      return `the copied tree does not build: ${plain.stderr.slice(0, 200)}`;
+    }
+    writeFileSync(join(tree, 'node_modules', 'wanakana', 'LICENSE'), 'The MIT License -- with a double hyphen\n');
+    const refused = build();
+    return refused.status !== 0 && /licence/.test(refused.stderr) ? '' : `status ${refused.status}: ${refused.stderr.slice(0, 200)}`;
+  } finally {
+    rmSync(tree, { recursive: true, force: true });
+  }
 });
 
 // Random command lines from the pieces the scanner looks at, with a fixed seed so that a
@@ -137,6 +290,10 @@ const HOSTILE = [
   '/s加藤',
   '/sKATOH  JUNPEI\u00a0\u200b',
   '/s👩\u200d💻',
+  // Unquoted, sh expands these to the names of files (/sbin /srv /sys).
+  '/s*',
+  '/t1990,5,3*',
+  '/s?',
 ];
 await check('shell quoting gives sh the same words', () => {
   const line = commandLine(HOSTILE);
@@ -149,7 +306,8 @@ await check('shell quoting gives sh the same words', () => {
 // A terminal or line editor acts on these before the shell reads the pasted line (^U
 // erases the command typed so far, so that `vessarin '/sKATOH^Utouch pwned #'` runs
 // touch), or shows the line in another order: no command line is shown for such a word.
-const UNQUOTABLE = ['\u0015touch pwned #', '\t', '\n', '\r', '\u0007\u001b[31m', '\u007f', '\u0085', '\u009b', '\u202e', '\u2066', '\u2028'];
+const UNQUOTABLE = ['\u0015touch pwned #', '\t', '\n', '\r', '\u0007\u001b[31m', '\u007f', '\u0085', '\u009b', '\u202e', '\u2066', '\u2028',
+  '\u200e', '\u200f', '\u061c', '\u2029', '\u2069'];
 await check('no command line for a word that holds a control character', () => {
   const shown = UNQUOTABLE.filter((text) => commandLine(['/t1990,5,3', `/sKATOH${text}`]) !== null);
   return shown.length === 0 ? '' : `a command line is shown for ${JSON.stringify(shown)}`;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page and tests it against the terminal program: the module alone under
-# node, then the page in headless Chromium. Ends with one line counting the cases of both.
+# node, then the page in headless Chromium, then Lighthouse on the page served on localhost.
+# Ends with one line counting the cases of all three.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -22,7 +23,7 @@ cmake --workflow --preset web >/dev/null || die "the web page did not build"
 
 passed=0
 failed=0
-for test in tests/web/module_test.mjs tests/web/browser_test.mjs; do
+for test in tests/web/module_test.mjs tests/web/browser_test.mjs tests/web/lighthouse_test.mjs; do
     node "$test" | tee build-web/test-output.txt
     line=$(tail -n 1 build-web/test-output.txt)
     if [[ $line =~ ^[a-z-]+:\ ([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then

@@ -1,18 +1,31 @@
 // Makes the one file of the web page: the HTML of page/index.html with the style, the
-// bundled scripts, the WebAssembly module (base64) and the kana library's licence inlined,
-// and a content security policy that allows exactly that script and that style.
+// bundled scripts, the WebAssembly module (compressed with raw DEFLATE, then base64) and
+// the kana library's licence inlined, and a content security policy that allows exactly
+// that script and that style.
 //
 //   node build.mjs MODULE.wasm OUTPUT.html
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { dirname, join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { constants, deflateRawSync } from 'node:zlib';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..', '..');
 const require = createRequire(join(root, 'package.json'));
 const esbuild = require('esbuild');
+
+// The page reads through the npm package's interface, whose ./module.js only a build
+// supplies: here it is the page's own, which inflates the module the page carries.
+const packageEntry = join(root, 'src', 'platform', 'npm', 'vessarin.js');
+const pageModule = {
+  name: 'vessarin-page-module',
+  setup(build) {
+    build.onResolve({ filter: /^\.\/module\.js$/ }, (args) =>
+      resolve(args.importer) === packageEntry ? { path: join(here, 'page', 'module.js') } : undefined);
+  },
+};
 
 const [modulePath, outputPath] = process.argv.slice(2);
 if (!modulePath || !outputPath) {
@@ -29,6 +42,7 @@ const bundle = await esbuild.build({
   target: 'es2020',
   charset: 'utf8',
   legalComments: 'none',
+  plugins: [pageModule],
   write: false,
 });
 const script = bundle.outputFiles[0].text.trim();
@@ -56,7 +70,9 @@ const parts = {
   STYLE_HASH: hash(style),
   STYLE: style,
   SCRIPT: script,
-  CORE: readFileSync(modulePath).toString('base64'),
+  // Compressed, the module takes 16 KB of base64 instead of 39 KB; the page inflates it
+  // with the browser's DecompressionStream.
+  CORE: deflateRawSync(readFileSync(modulePath), { level: constants.Z_BEST_COMPRESSION }).toString('base64'),
   LICENCES: `The kana-to-romaji step bundles WanaKana ${kanaVersion} (toRomaji and what it uses):\n${licence}\n`,
 };
 const page = readFileSync(join(here, 'page', 'index.html'), 'utf8').replace(/@([A-Z_]+)@/g, (whole, name) => {

@@ -34,14 +34,10 @@ export function wordsOf(texts) {
   return GROUPS.flatMap((group) => (texts[group.letter] == null ? [] : [`/${group.letter}${texts[group.letter]}`]));
 }
 
-// Splits a word's text back into its group's fields as well as they can hold it: the last
-// field keeps the rest, so the fields join into the same text whenever it has enough
-// separators. A name is split at its first byte that is not a letter, as the scanner does.
+// Splits a /t or /d word's text into its group's fields as well as they can hold it: the
+// last field keeps the rest, so the fields join into the same text whenever it has enough
+// commas.
 export function fieldsOf(letter, text) {
-  if (letter === 's') {
-    const match = /^([A-Za-z]*)([^A-Za-z]?)(.*)$/su.exec(text);
-    return [match[1], match[3]];
-  }
   const count = letter === 't' ? 3 : 2;
   const parts = text.split(',');
   const fields = parts.slice(0, count - 1);
@@ -52,15 +48,63 @@ export function fieldsOf(letter, text) {
   return fields;
 }
 
-// The groups' texts that a link's query asks for: t, s and d, each normalised and used as
-// it stands.
-export function textsOfQuery(search) {
-  const query = new URLSearchParams(search);
-  const texts = {};
-  for (const { letter } of GROUPS) {
-    texts[letter] = query.has(letter) ? normalise(query.get(letter)) : null;
+const encoder = new TextEncoder();
+
+// The surname and given name that the scanner reads from these /s texts, one word after
+// another: letters go to the part being filled, and each byte that is not a letter moves to
+// the next part, so that the second separator, or any character of two bytes or more after
+// the surname, ends the name for good.
+export function nameOf(texts) {
+  const parts = ['', ''];
+  let part = 0;
+  for (const text of texts) {
+    for (const c of text) {
+      if (part >= 2) {
+        return parts;
+      }
+      if (/[A-Za-z]/.test(c)) {
+        parts[part] += c;
+      } else {
+        part += encoder.encode(c).length;
+      }
+    }
   }
-  return texts;
+  return parts;
+}
+
+// What a link's query puts in the form's fields. Its parameters t, s and d, in either case
+// and as often as they come, stand for the words /t, /s and /d in the order given, as the
+// program reads its command line: the last /t or /d counts unless an earlier one is refused
+// (refuses tells), and the /s words fill one name. Each text is normalised; a NUL ends it,
+// as it ends an argument word, and cut tells that one did. asked tells whether the query
+// names any of the three.
+export function fieldsOfQuery(search, refuses) {
+  const texts = { t: [], s: [], d: [] };
+  let asked = false;
+  let cut = false;
+  for (const [key, value] of new URLSearchParams(search)) {
+    const letter = key.toLowerCase();
+    if (letter in texts) {
+      asked = true;
+      const text = value.normalize('NFKC');
+      cut ||= text.includes('\0');
+      texts[letter].push(normalise(text));
+    }
+  }
+  const values = {};
+  for (const { letter, fields } of GROUPS) {
+    let parts = null;
+    if (letter === 's' && texts.s.length > 0) {
+      parts = nameOf(texts.s);
+    } else if (texts[letter].length > 0) {
+      const chosen = texts[letter].find((text) => refuses(`/${letter}${text}`)) ?? texts[letter].at(-1);
+      parts = fieldsOf(letter, chosen).map(fieldText);
+    }
+    parts?.forEach((text, i) => {
+      values[fields[i]] = text;
+    });
+  }
+  return { asked, values, cut };
 }
 
 // The query of a link to these texts, with the commas left as they are, or '' for none.
@@ -97,12 +141,37 @@ export function commandLine(words) {
   return ['vessarin', ...words].map(shellWord).join(' ');
 }
 
-// What each group accepts, said next to it when the core refuses its word.
-export const REFUSALS = {
-  t: '年は 0〜32767、月は 1〜12、日は 1〜31 の数字で入れてください。',
-  s: '姓は 50 文字まで、名は 49 文字までのローマ字で入れてください。',
-  d: '誕生日は 1〜31、占う日は 0〜32767 の数字で入れてください。',
+// The fields as the core names them when it refuses a word (null for the word as a whole),
+// with the form's field for each.
+export const FIELD_IDS = {
+  year: 't-year',
+  month: 't-month',
+  day: 't-day',
+  birth_day: 'd-birth',
+  target_day: 'd-target',
+  surname: 's-surname',
+  given_name: 's-given',
 };
+
+// What a refused field accepts, said next to its group and tied to the field.
+export const REFUSALS = {
+  year: '年は 0〜32767 の数字で入れてください。',
+  month: '月は 1〜12 の数字で入れてください。',
+  day: '日は 1〜31 の数字で入れてください。',
+  birth_day: '誕生日は 1〜31 の数字で入れてください。',
+  target_day: '占う日は 0〜32767 の数字で入れてください。',
+  surname: '姓は 50 文字までのローマ字で入れてください。',
+  given_name: '名は 49 文字までのローマ字で入れてください。',
+};
+export const TOO_LONG = 'この欄は長すぎて読めません。';
+export const TOO_LONG_TO_JUDGE = 'この欄は長すぎて、どこを直せばよいかを示せません。';
 export const ASK_FOR_ONE = '生年月日、姓名、占う日のどれかを入れてください。';
 export const NO_COMMAND_LINE = '入力に制御文字などが含まれるため、同じ読みになるコマンドラインは示せません。';
 export const REJECTED = '受け付けられない入力があります。印の付いた欄を直してください。';
+export const CUT_AT_NUL = 'リンクの値にある NUL 文字（%00）から後ろは、コマンドラインの語には入らないので読んでいません。';
+
+// The short words that announce a reading: which readings, and their numbers.
+const NUMBER_NAMES = [['birth', '誕生数'], ['name', '姓名数'], ['day', '日霊数']];
+export function summaryOf(record) {
+  return NUMBER_NAMES.filter(([key]) => record[key]).map(([key, label]) => `${label} ${record[key].number}`).join('、');
+}

@@ -1,92 +1,156 @@
 // The page: reads the form or a shared link into argument words, asks the core for the
-// page the terminal program would print, and shows it with the equivalent command line.
-import { loadCore } from './core.js';
+// record of the readings, lays each reading out from it, and keeps beside them the text the
+// terminal program would print and the equivalent command line.
 import {
   ASK_FOR_ONE,
+  CUT_AT_NUL,
+  FIELD_IDS,
   GROUPS,
   NO_COMMAND_LINE,
   REFUSALS,
   REJECTED,
+  TOO_LONG,
+  TOO_LONG_TO_JUDGE,
   commandLine,
-  fieldsOf,
+  fieldsOfQuery,
   groupText,
   queryOf,
-  textsOfQuery,
+  summaryOf,
   wordsOf,
 } from './form.js';
-import { kanaToRomaji } from './kana.js';
+import { kanaSpellings } from './kana.js';
+import { loadModule } from './module.js';
+import { readingBlocks } from './readings.js';
+import { recordOf } from './record.js';
 
 const byId = (id) => document.getElementById(id);
 
-// Browsers of 2025 on decode base64 natively, in a few microseconds where the loop takes
-// milliseconds; the loop stays for older ones.
-function decodeBase64(text) {
-  if (Uint8Array.fromBase64) {
-    return Uint8Array.fromBase64(text.trim());
-  }
-  const binary = atob(text.trim());
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; ++i) {
-    bytes[i] = binary.charCodeAt(i);
-  }
-  return bytes;
-}
-
-const core = loadCore(decodeBase64(byId('core').textContent));
+// Until the module is inflated (and a shared link read) the result is marked busy and the
+// form waits for it; a browser without DecompressionStream (before 2023) cannot read.
+let ready = loadModule(byId('core').textContent).then(() => {
+  ready = null;
+});
 const form = byId('form');
 const reading = byId('reading');
-const status = byId('status');
-const command = byId('command');
 
-function markGroup(letter, refused) {
-  const group = byId(`group-${letter}`);
-  const refusal = byId(`refusal-${letter}`);
-  group.classList.toggle('refused', refused);
-  refusal.textContent = refused ? REFUSALS[letter] : '';
-  refusal.hidden = !refused;
-  for (const id of GROUPS.find((g) => g.letter === letter).fields) {
-    const field = byId(id);
-    if (refused) {
-      field.setAttribute('aria-invalid', 'true');
-    } else {
-      field.removeAttribute('aria-invalid');
+// A command line longer than this is not laid out on the page, where its text would take
+// the browser seconds to break into lines; its copy button still copies it whole.
+const LONGEST_SHOWN = 2000;
+let line = null;
+
+function setText(id, text) {
+  const element = byId(id);
+  element.textContent = text;
+  element.hidden = text === '';
+}
+
+// Takes back every mark of an earlier refusal.
+function clearRefusals() {
+  for (const { letter, fields } of GROUPS) {
+    byId(`group-${letter}`).classList.remove('refused');
+    setText(`refusal-${letter}`, '');
+    for (const id of fields) {
+      byId(id).removeAttribute('aria-invalid');
+      byId(id).removeAttribute('aria-describedby');
     }
   }
 }
 
-function show(message, page, words) {
-  status.textContent = message;
-  status.hidden = message === '';
-  reading.textContent = page;
-  reading.hidden = page === '';
-  const line = words.length === 0 ? '' : commandLine(words);
-  command.textContent = line ?? '';
-  byId('command-line').hidden = words.length === 0 || line === null;
-  const withheld = byId('command-withheld');
-  withheld.textContent = line === null ? NO_COMMAND_LINE : '';
-  withheld.hidden = line !== null;
+// Marks the one field that the core refused, ties what it accepts to it, and returns it.
+function markRefused(letter, field, message) {
+  const input = byId(field);
+  byId(`group-${letter}`).classList.add('refused');
+  setText(`refusal-${letter}`, message);
+  input.setAttribute('aria-invalid', 'true');
+  input.setAttribute('aria-describedby', `refusal-${letter}`);
+  return input;
 }
 
-// Reads the groups' texts (null for a group not asked for), shows the result and makes the
-// address a link to it.
+// The field that the core refuses in a group's word read alone, marked, or null when it
+// accepts the word. A word too long for the core to name the field is blamed on the group's
+// longest field.
+function judgeGroup(group, text) {
+  try {
+    recordOf([`/${group.letter}${text}`]);
+    return null;
+  } catch (error) {
+    if (!(error instanceof RangeError)) {
+      throw error;
+    }
+    if (error.field === null) {
+      const longest = group.fields.reduce((a, b) => (byId(b).value.length > byId(a).value.length ? b : a));
+      return markRefused(group.letter, longest, error.tooLong ? TOO_LONG : TOO_LONG_TO_JUDGE);
+    }
+    return markRefused(group.letter, FIELD_IDS[error.field], REFUSALS[error.field]);
+  }
+}
+
+function showCommandLine(words) {
+  line = words.length === 0 ? null : commandLine(words);
+  const long = line !== null && line.length > LONGEST_SHOWN;
+  byId('command').textContent = line === null || long ? '' : line;
+  byId('command').hidden = long;
+  byId('command-label').textContent = long
+    ? `コマンドラインは ${line.length.toLocaleString('ja')} 文字と長いので、ここには示しません。コピーはできます。`
+    : 'コマンドラインでは：';
+  byId('command-line').hidden = line === null;
+  setText('command-withheld', words.length > 0 && line === null ? NO_COMMAND_LINE : '');
+}
+
+// Shows a reading's record, or nothing, with the message or the short summary that the
+// live region announces once.
+function show(record, message) {
+  setText('notice', '');
+  setText('status', message);
+  setText('summary', record === null ? '' : summaryOf(record) || '結果をテキストで示します。');
+  const blocks = record === null ? [] : readingBlocks(record);
+  byId('readings').replaceChildren(...blocks);
+  reading.textContent = record === null ? '' : record.page;
+  const text = byId('text');
+  text.hidden = record === null;
+  // A page too long for its record is shown as the terminal's text alone.
+  text.open = record !== null && blocks.length === 0;
+  byId('actions').hidden = record === null;
+}
+
+// Reads the groups' texts (null for a group not asked for), shows the result, brings it
+// into view, and makes the address a link to it.
 function read(texts) {
   const words = wordsOf(texts);
-  const outcome = words.length === 0 ? null : core.run(words);
-  const accepted = outcome !== null && outcome.status === 0 && outcome.stream === 'output';
-  // Only a rejected command line needs each group's word asked about alone.
-  for (const { letter } of GROUPS) {
-    markGroup(letter, !accepted && texts[letter] != null && !core.accepts([`/${letter}${texts[letter]}`]));
-  }
-  if (outcome === null) {
-    show(ASK_FOR_ONE, '', words);
-  } else if (accepted) {
-    show('', outcome.text, words);
-  } else {
-    show(REJECTED, '', words);
-    form.querySelector('[aria-invalid="true"]')?.focus();
-  }
+  clearRefusals();
+  let record = null;
+  let refused = null;
+  let tooLong = false;
   try {
-    history.replaceState(null, '', queryOf(texts) || location.pathname);
+    record = words.length === 0 ? null : recordOf(words);
+  } catch (error) {
+    if (!(error instanceof RangeError)) {
+      throw error;
+    }
+    tooLong = error.tooLong === true;
+    // The core stops at the first refused word; each group's word is judged alone, so
+    // that every group that needs mending is marked.
+    for (const group of GROUPS) {
+      const input = texts[group.letter] == null ? null : judgeGroup(group, texts[group.letter]);
+      refused ??= input;
+    }
+  }
+  show(record, words.length === 0 ? ASK_FOR_ONE : record === null ? REJECTED : '');
+  showCommandLine(words);
+  if (refused) {
+    // The caret goes to the start: a field of a hundred thousand characters would
+    // otherwise be laid out to its end.
+    refused.setSelectionRange(0, 0);
+    refused.focus();
+  } else if (record !== null) {
+    (byId('readings').firstElementChild ?? byId('text')).scrollIntoView({ block: 'start' });
+  }
+  // Words that do not fit the module are not written into the address either: a browser
+  // takes seconds over an address of a megabyte.
+  try {
+    if (!tooLong) {
+      history.replaceState(null, '', queryOf(texts) || location.pathname);
+    }
   } catch {
     // Some browsers refuse to change a file:// address; the reading is shown all the same.
   }
@@ -100,38 +164,135 @@ function textsOfForm() {
   return texts;
 }
 
-form.addEventListener('submit', (event) => {
+form.addEventListener('submit', async (event) => {
   event.preventDefault();
+  if (ready !== null) {
+    await ready;
+  }
+  setText('link-note', '');
   read(textsOfForm());
 });
 
-// The kana fields fill the romaji fields, which stay editable; text that is not all kana
-// leaves the romaji as it was and says why.
+byId('today').addEventListener('click', () => {
+  byId('d-target').value = String(new Date().getDate());
+});
+
+// Copies a text byte for byte and says so; where the clipboard cannot be written to, the
+// browser's copy command copies it from a selected text area instead.
+async function copy(text, done) {
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    const area = document.createElement('textarea');
+    area.value = text;
+    area.setAttribute('readonly', '');
+    area.className = 'offscreen';
+    document.body.append(area);
+    area.select();
+    const copied = document.execCommand('copy');
+    area.remove();
+    if (!copied) {
+      setText('notice', 'コピーできませんでした。');
+      return;
+    }
+  }
+  setText('notice', done);
+}
+
+byId('copy-reading').addEventListener('click', () => copy(reading.textContent, 'テキストをコピーしました。'));
+byId('copy-command').addEventListener('click', () => copy(line ?? '', 'コマンドラインをコピーしました。'));
+byId('share').addEventListener('click', async () => {
+  const url = location.href;
+  if (navigator.share) {
+    try {
+      await navigator.share({ title: document.title, url });
+      return;
+    } catch (error) {
+      if (error.name === 'AbortError') {
+        return;
+      }
+    }
+  }
+  await copy(url, 'リンクをコピーしました。');
+});
+
+// Offers a name part's spellings as buttons, the one in the romaji field pressed.
+function offerSpellings(romajiId, spellings) {
+  const group = byId(`${romajiId}-spellings`);
+  const current = byId(romajiId).value;
+  group.replaceChildren(
+    ...spellings.map((spelling) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'small';
+      button.textContent = spelling;
+      button.setAttribute('aria-pressed', String(spelling === current));
+      button.addEventListener('click', () => {
+        byId(romajiId).value = spelling;
+        offerSpellings(romajiId, spellings);
+      });
+      return button;
+    }),
+  );
+  group.hidden = spellings.length < 2;
+}
+
+// The kana fields fill the romaji fields, which stay editable, and offer the other
+// spellings that the kana allows; text that is not all kana leaves the romaji as it was
+// and says why.
 for (const [kanaId, romajiId] of [['s-surname-kana', 's-surname'], ['s-given-kana', 's-given']]) {
   const kana = byId(kanaId);
+  let spellings = [];
   const convert = (event) => {
     if (event.isComposing) {
       return;
     }
-    const romaji = kanaToRomaji(kana.value);
-    byId(`${kanaId}-note`).hidden = romaji !== null;
-    if (romaji !== null) {
-      byId(romajiId).value = romaji;
+    const found = kanaSpellings(kana.value);
+    const note = `${kanaId}-note`;
+    byId(note).hidden = found !== null;
+    kana.setAttribute('aria-describedby', found === null ? `hint-kana ${note}` : 'hint-kana');
+    if (found !== null) {
+      spellings = found;
+      byId(romajiId).value = found[0];
+      offerSpellings(romajiId, found);
     }
   };
   kana.addEventListener('input', convert);
   kana.addEventListener('compositionend', convert);
+  byId(romajiId).addEventListener('input', () => offerSpellings(romajiId, spellings));
 }
 
-// A shared link fills the form and is read at once.
-const shared = textsOfQuery(location.search);
-if (GROUPS.some(({ letter }) => shared[letter] != null)) {
-  for (const { letter, fields } of GROUPS) {
-    if (shared[letter] != null) {
-      fieldsOf(letter, shared[letter]).forEach((text, i) => {
-        byId(fields[i]).value = text;
-      });
-    }
+// A shared link fills the form, which is then read as the button reads it, so that what
+// the fields show is what is read.
+// A shared link's page is held back from the screen until its reading is laid out and in
+// view, so that nothing moves once it is shown.
+const opening = fieldsOfQuery(location.search, () => false).asked;
+document.documentElement.classList.toggle('opening', opening);
+const refuses = (word) => {
+  try {
+    recordOf([word]);
+    return false;
+  } catch (error) {
+    return error instanceof RangeError;
   }
-  read(shared);
-}
+};
+ready.then(
+  () => {
+    // Shown again in the same task as the reading, before the next frame: a hidden field
+    // cannot take the focus.
+    document.documentElement.classList.remove('opening');
+    const { asked, values, cut } = fieldsOfQuery(location.search, refuses);
+    if (asked) {
+      for (const [id, value] of Object.entries(values)) {
+        byId(id).value = value;
+      }
+      read(textsOfForm());
+      setText('link-note', cut ? CUT_AT_NUL : '');
+    }
+    byId('result').removeAttribute('aria-busy');
+  },
+  () => {
+    setText('status', 'このブラウザは古いため、このページでは占えません。');
+    document.documentElement.classList.remove('opening');
+  },
+);
