@@ -77,7 +77,7 @@ Charset charset_of_code_page(UINT code_page)
     }
 }
 
-bool write_page(HANDLE handle, const Page& page)
+bool write_page(HANDLE handle, const Page& page, bool utf8)
 {
     if (page.overflowed) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -96,7 +96,7 @@ bool write_page(HANDLE handle, const Page& page)
         }
         return write_console(handle, std::wstring_view(wide.data(), static_cast<std::size_t>(length)));
     }
-    const Charset charset = charset_of_code_page(GetConsoleOutputCP());
+    const Charset charset = utf8 ? Charset::utf8 : charset_of_code_page(GetConsoleOutputCP());
     if (charset == Charset::utf8) {
         return write_bytes(handle, text);
     }

@@ -35,7 +35,7 @@ int wmain(int argc, wchar_t** argv)
     if (outcome.stream == vessarin::Stream::error) {
         // With standard error closed there is nobody to tell; the status still says it.
         vessarin::write_page(GetStdHandle(STD_ERROR_HANDLE), page);
-    } else if (!vessarin::write_page(GetStdHandle(STD_OUTPUT_HANDLE), page)) {
+    } else if (!vessarin::write_page(GetStdHandle(STD_OUTPUT_HANDLE), page, outcome.json)) {
         vessarin::report_failure(GetLastError());
         status = vessarin::EXIT_OUTPUT_FAILED;
     }
