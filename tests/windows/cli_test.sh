@@ -3,18 +3,21 @@
 # a pipe or the console, and compares standard output, standard error and the exit status
 # byte for byte with the Linux build's for the same words in the matching character set.
 #
-#   cli_test.sh SUITE WINE64 VESSARIN.EXE CONSOLE_HOST.EXE NATIVE-VESSARIN
+#   cli_test.sh SUITE WINE64 VESSARIN.EXE CONSOLE_HOST.EXE NATIVE-VESSARIN SCREENSHOTS
 #
 # SUITE is no-console (wine without a terminal gives none), a console output code page
 # (932, 20932, 65001 or 437, the console that console_host.exe makes), console (what
-# WriteConsoleW put on the screen), arguments (names in kana and kanji as UTF-16 words) or
-# explorer (the pause in a console of the program's own).
+# WriteConsoleW put on the screen), arguments (names in kana and kanji as UTF-16 words),
+# messages (the failure line on a Japanese system), hidden (consoles that nobody can see)
+# or window (consoles with a window, typed into as a person does). The window suite puts
+# its screenshots in the folder SCREENSHOTS.
 # shellcheck disable=SC2317 # the checks are called through judge, out of shellcheck's sight
-suite=${1:?usage: cli_test.sh SUITE WINE64 VESSARIN.EXE CONSOLE_HOST.EXE NATIVE-VESSARIN}
+suite=${1:?usage: cli_test.sh SUITE WINE64 VESSARIN.EXE CONSOLE_HOST.EXE NATIVE-VESSARIN SCREENSHOTS}
 wine=${2:?}
 exe=${3:?}
 host=${4:?}
 native=${5:?}
+screenshots=${6:?}
 # shellcheck source-path=SCRIPTDIR source=../harness.sh
 source "$(dirname "$0")/../harness.sh"
 # Words such as /? must reach the programs as they are.
@@ -24,6 +27,14 @@ if [ ! -x "$native" ]; then
     fail "the Linux build $native is missing: build the default preset first (cmake --workflow --preset default)"
     finish "windows_$suite"
 fi
+# The X display that wine.sh started for the tests, on which wine draws console windows.
+display_file=${WINEPREFIX:?}.display
+if [ ! -s "$display_file" ]; then
+    fail "no X display for the tests: $display_file is missing (wine.sh start makes it)"
+    finish "windows_$suite"
+fi
+DISPLAY=:$(cat "$display_file")
+export DISPLAY
 
 windows_path() {
     local path=$1
@@ -33,6 +44,9 @@ exe_path=$(windows_path "$exe")
 # The locale that wine starts under: its UTF-8 turns the words of wine's command line into
 # UTF-16 as they are, and its language picks the ANSI code page.
 wine_locale=C.UTF-8
+# Console windows are made under a Japanese system's locale: there wine's console sizes its
+# cells for the Japanese font, where under C.UTF-8 each kanji would overlap the next.
+window_locale=ja_JP.UTF-8
 prompt='続行するには何かキーを押してください . . .'
 
 # The Linux locale whose character set matches a console output code page.
@@ -55,8 +69,9 @@ run_native() {
 
 # run_windows CODE-PAGE OUT ERR WORDS...: the program's bytes in out and err, its status in
 # got. CODE-PAGE is a console output code page, or none for no console at all. OUT is
-# file, pipe, full (a disk with no room), closed, broken (a pipe nobody reads) or console;
-# ERR is file, pipe, closed or console. What the console showed goes to screen.
+# file, pipe, full (a disk with no room), closed, broken (a pipe nobody reads), nowait (a
+# full pipe in non-blocking mode) or console; ERR is file, pipe, closed or console. What the
+# console showed goes to screen.
 run_windows() {
     local code_page=$1 out=$2 err=$3
     shift 3
@@ -80,7 +95,9 @@ run_windows() {
             file) exec 2>"$work/err" ;;
             closed) exec 2>&- ;;
             esac
-            LC_ALL=$wine_locale exec "$wine" "$exe" "$@"
+            # Through env: the shell itself would complain of a locale that Debian has not
+            # made, on the standard error that the case reads.
+            exec env LC_ALL="$wine_locale" "$wine" "$exe" "$@"
         )
         got=$?
         return
@@ -221,33 +238,188 @@ reads_utf16_word() {
     return 1
 }
 
-# waits_for_key out|err WORDS: in a console of its own, with the named stream on a pipe, the
-# program writes, asks for a key and ends when one is pressed.
-waits_for_key() {
-    local piped=$1 words=$2
-    run_native 65001 "$words"
-    cat "$work/want-out" "$work/want-err" >"$work/want-screen"
-    printf '%s' "$prompt" >>"$work/want-screen"
-    "$wine" "$host" alone "$piped" "$exe_path" "$words" >"$work/screen" 2>"$work/host-err"
-    got=$?
-    [ "$got" = "$want" ] && cmp -s "$work/screen" "$work/want-screen" && return 0
-    echo "status $got (expected $want), or no question for a key"
-    diff "$work/want-screen" "$work/screen" | head -n 8
-    cat "$work/host-err"
+# names_cause CODE-PAGE OUT MESSAGE-FILE: with standard error in a file, the failure line is
+# "vessarin: ", the system's message for the cause and LF, in code page 932 under code page
+# 932 and in UTF-8 under any other and without a console.
+names_cause() {
+    local code_page=$1 out=$2 message=$3
+    run_windows "$code_page" "$out" file /d3,20
+    { printf 'vessarin: '; cat "$message"; printf '\n'; } >"$work/want-line"
+    if [ "$code_page" = 932 ]; then
+        iconv -f UTF-8 -t CP932 "$work/want-line" >"$work/want-err"
+    else
+        cp "$work/want-line" "$work/want-err"
+    fi
+    [ "$got" = 2 ] && [ ! -s "$work/out" ] && cmp -s "$work/err" "$work/want-err" && return 0
+    echo "status $got, or another line than: $(cat "$work/want-line")"
+    show_difference "$work/want-err" "$work/err"
     return 1
 }
 
-# ends_unseen WORDS: in a console of its own with both streams on a pipe, the program ends
-# by itself.
+# ends_unseen nowindow|hidden out|err|both WORDS: in a console of its own that nobody can
+# see, with the named stream (or both) on a pipe, the program writes and ends by itself.
 ends_unseen() {
-    run_native 65001 "$1"
-    cat "$work/want-out" "$work/want-err" >"$work/want-both"
-    "$wine" "$host" alone both "$exe_path" "$1" >"$work/both" 2>"$work/host-err"
+    local kind=$1 piped=$2 words=$3
+    run_native 65001 "$words"
+    case $piped in
+    out) cp "$work/want-out" "$work/want-piped" ;;
+    err) cp "$work/want-err" "$work/want-piped" ;;
+    both) cat "$work/want-out" "$work/want-err" >"$work/want-piped" ;;
+    esac
+    LC_ALL=$wine_locale "$wine" "$host" alone "$kind" "$piped" "$exe_path" "$words" >"$work/piped" 2>"$work/host-err"
     got=$?
-    [ "$got" = "$want" ] && cmp -s "$work/both" "$work/want-both" && return 0
-    echo "status $got (expected $want)"
-    cat "$work/host-err"
+    [ "$got" = "$want" ] && cmp -s "$work/piped" "$work/want-piped" && return 0
+    echo "status $got (expected $want), or the pipe holds other bytes"
+    show_difference "$work/want-piped" "$work/piped"
     return 1
+}
+
+# open_window PROGRAM [WORD...]: console_host makes a console with a window, starts the
+# program suspended in it and leaves it; the X window's id is in window. tell and
+# close_window talk to console_host and end it.
+windows_opened=0
+open_window() {
+    windows_opened=$((windows_opened + 1))
+    local title="vessarin test $$ $windows_opened"
+    rm -f "$work/to-host" "$work/from-host" "$work/screen"
+    mkfifo "$work/to-host" "$work/from-host"
+    LC_ALL=$window_locale "$wine" "$host" window "$title" "$(windows_path "$work/screen")" "$@" \
+        <"$work/to-host" >"$work/from-host" 2>"$work/host-err" &
+    host_pid=$!
+    exec {to_host}>"$work/to-host" {from_host}<"$work/from-host"
+    reply=
+    read -r -t 300 reply <&"$from_host"
+    [ "$reply" = ready ] || { echo "console_host did not start the program: $(cat "$work/host-err")"; return 1; }
+    # The first window in a new prefix may take more than ten seconds.
+    window=$(timeout 300 xdotool search --sync --limit 1 --name "^$title\$" 2>/dev/null)
+    [ -n "$window" ] || { echo "no window titled $title"; return 1; }
+}
+
+# tell COMMAND EXPECTED-ANSWER: sends console_host a command; its answer is in reply.
+tell() {
+    printf '%s\n' "$1" >&"$to_host"
+    reply=
+    read -r -t 300 reply <&"$from_host"
+    [ "$reply" = "$2" ] && return 0
+    echo "$1: console_host answered [$reply], expected [$2]"
+    return 1
+}
+
+close_window() {
+    exec {to_host}>&- {from_host}<&-
+    wait "$host_pid"
+}
+
+# type_keys KEY...: xdotool types into the console's window (without a window manager it
+# can only send the keys to the window, not give it the focus).
+type_keys() {
+    xdotool key --window "$window" "$@" 2>/dev/null
+}
+
+# screenshot NAME: the console's window as NAME.png in SCREENSHOTS, for a person to look at.
+# The console draws its text a little after it has it, so the picture is taken again until
+# it holds text (glyphs give many shades of grey) and two in a row are the same.
+screenshot() {
+    local tries=0
+    rm -f "$work/last.png"
+    while :; do
+        import -window "$window" "$work/shot.png" || return 1
+        if [ "$(identify -format %k "$work/shot.png")" -gt 16 ] && [ -f "$work/last.png" ] &&
+            compare -metric AE "$work/shot.png" "$work/last.png" null: 2>/dev/null; then
+            break
+        fi
+        tries=$((tries + 1))
+        [ "$tries" -lt 100 ] || break
+        mv "$work/shot.png" "$work/last.png"
+        sleep 0.1
+    done
+    mv "$work/shot.png" "$screenshots/$1.png"
+}
+
+# want_question WORDS...: the console must show the program's output for the words and the
+# question after it.
+want_question() {
+    run_native 65001 "$@"
+    cat "$work/want-out" "$work/want-err" >"$work/want-screen"
+    printf '%s' "$prompt" >>"$work/want-screen"
+}
+
+# screen_is FILE: the console's text, as console_host last wrote it, is the file's.
+screen_is() {
+    cmp -s "$work/screen" "$1" && return 0
+    echo "the console shows other text:"
+    diff "$1" "$work/screen" | head -n 8
+    return 1
+}
+
+# asks_in_window NAME WORDS...: alone in a console with a window, as after a start from
+# Explorer, the program writes, asks for a key and waits: the key typed into the window
+# is the one that answers, and the status is the Linux build's. The screenshot goes to
+# NAME.png.
+asks_in_window() {
+    local name=$1 ok=0
+    shift
+    want_question "$@"
+    open_window "$exe_path" "$@" || { close_window; return 1; }
+    if tell resume resumed && tell question asked && screen_is "$work/want-screen"; then
+        screenshot "$name" || ok=1
+        # Only the release of the space, the key that answered, is left unread.
+        type_keys space
+        tell "end 20" "status $want left -20" || ok=1
+    else
+        ok=1
+    fi
+    close_window
+    return "$ok"
+}
+
+# drops_early_keys: Enter, typed into the window before the program ran, does not answer
+# the question: the space typed after it does.
+drops_early_keys() {
+    local ok=0
+    want_question /d3,20
+    open_window "$exe_path" /d3,20 || { close_window; return 1; }
+    type_keys Return
+    if tell "typed 0d" typed && tell resume resumed && tell question asked && screen_is "$work/want-screen"; then
+        type_keys space
+        tell "end 20" "status 0 left -20" || ok=1
+    else
+        ok=1
+    fi
+    close_window
+    return "$ok"
+}
+
+# ignores_lone_keys: a release alone (Enter's), and Shift, Ctrl and Alt alone, do not
+# answer the question: the space typed after them does.
+ignores_lone_keys() {
+    local ok=0
+    want_question /d3,20
+    open_window "$exe_path" /d3,20 || { close_window; return 1; }
+    if tell resume resumed && tell question asked; then
+        xdotool keyup --window "$window" Return 2>/dev/null
+        type_keys Shift_L Control_L Alt_L space
+        tell "end 20" "status 0 left -20" || ok=1
+    else
+        ok=1
+    fi
+    close_window
+    return "$ok"
+}
+
+# shares_window: started by cmd.exe in a window, the program shares that console, writes
+# and ends by itself; the console shows the reading and no question.
+shares_window() {
+    local ok=0
+    run_native 65001 /d3,20
+    open_window cmd.exe /c "$exe_path" /d3,20 || { close_window; return 1; }
+    if tell resume resumed && tell end "status 0 left" && screen_is "$work/want-out"; then
+        screenshot shared || ok=1
+    else
+        ok=1
+    fi
+    close_window
+    return "$ok"
 }
 
 # The table of command lines: readings, the usage text, the help words and rejected words.
@@ -296,7 +468,12 @@ none | no-console | 932 | 20932 | 65001 | 437)
     done
     judge "full disk, $code_page" fails_to_write "$code_page" full file /d3,20
     judge "closed output, $code_page" fails_to_write "$code_page" closed file /d3,20
-    [ "$code_page" != none ] && judge "pipe nobody reads, $code_page" fails_to_write "$code_page" broken file /d3,20
+    if [ "$code_page" != none ]; then
+        judge "pipe nobody reads, $code_page" fails_to_write "$code_page" broken file /d3,20
+        # A pipe in non-blocking mode whose buffer is full takes nothing, and says so by a
+        # write that succeeds having written no byte: the run must end at once, not retry.
+        judge "full non-blocking pipe, $code_page" fails_to_write "$code_page" nowait file /d3,20
+    fi
     # The usage text still gives status 1 when standard error cannot take it.
     judge "closed standard error, $code_page" usage_unwritten "$code_page"
     if [ "$code_page" = none ] || [ "$code_page" = 932 ]; then
@@ -354,25 +531,59 @@ arguments)
         judge "[$word] from wine's command line" writes_as_linux none file file "$word" /d3,20
     done
     ;;
-explorer)
-    # A console of its own, as Explorer makes one: the program asks for a key after writing,
-    # whichever of its streams the console shows. Here the other one is a pipe, which tells
-    # console_host when the program has started.
-    for run in "out /d3,20" "err /x"; do
-        piped=${run%% *}
-        words=${run#* }
-        judge "[$words] in a console of its own, standard $piped on a pipe" waits_for_key "$piped" "$words"
+messages)
+    # On a Japanese system the failure line holds Windows' Japanese message, which must be
+    # written in the character set of the console's code page like the page itself, and
+    # must name the cause that each write met.
+    wine_locale=ja_JP.UTF-8
+    for cause in "full 112" "broken 232" "closed 6"; do
+        # ERROR_DISK_FULL, ERROR_NO_DATA ("the pipe is being closed") and ERROR_INVALID_HANDLE.
+        LC_ALL=$wine_locale "$wine" "$host" message "${cause#* }" >"$work/message-${cause% *}"
+        if LC_ALL=C grep -q '[^ -~]' "$work/message-${cause% *}"; then
+            pass
+        else
+            fail "the message for error ${cause#* } is not Japanese: this suite proves nothing"
+        fi
     done
-    # With both streams read through pipes by a parent, nobody may ever see the console:
-    # the program must end by itself.
+    for code_page in 932 65001 437 none; do
+        judge "full disk, the message in Japanese, $code_page" names_cause "$code_page" full "$work/message-full"
+        judge "closed output, the message in Japanese, $code_page" names_cause "$code_page" closed "$work/message-closed"
+        [ "$code_page" != none ] &&
+            judge "pipe nobody reads, the message in Japanese, $code_page" names_cause "$code_page" broken "$work/message-broken"
+    done
+    ;;
+hidden)
+    # A console of its own that nobody can see, as a parent that starts the program with
+    # CREATE_NO_WINDOW (a scheduler, a GUI program) gives it, or with its window hidden:
+    # whichever of its streams the console shows, nobody could answer a question, and the
+    # program must end by itself.
+    for kind in nowindow hidden; do
+        for run in "out /d3,20" "err /d3,20" "out /x" "err /x"; do
+            piped=${run%% *}
+            words=${run#* }
+            judge "[$words] in a console nobody can see ($kind), standard $piped on a pipe" ends_unseen "$kind" "$piped" "$words"
+        done
+    done
+    # With both streams on pipes nobody would see the question either.
     for words in "/d3,20" "/x"; do
-        judge "[$words] in a console of its own, both streams on a pipe" ends_unseen "$words"
+        judge "[$words] in a console without a window, both streams on a pipe" ends_unseen nowindow both "$words"
     done
     # Sharing the console, as under cmd.exe or PowerShell, it never waits: the run ends by
     # itself, and nothing but the reading is on the screen.
     run_native 65001 /d3,20
     cp "$work/want-out" "$work/day"
     judge "a shared console does not wait" shows 65001 console console 0 "$work/day" /d3,20
+    ;;
+window)
+    # Consoles with a window on the tests' X display, typed into with xdotool. Alone in
+    # one, as after a start from Explorer, the program asks for a key after writing, and
+    # waits until a key is typed into that window.
+    mkdir -p "$screenshots"
+    judge "no words, alone in a console with a window" asks_in_window usage
+    judge "[/d3,20] alone in a console with a window" asks_in_window day /d3,20
+    judge "Enter typed before the question does not answer it" drops_early_keys
+    judge "a release alone, Shift, Ctrl and Alt do not answer the question" ignores_lone_keys
+    judge "under cmd.exe in a window it shares the console and does not wait" shares_window
     ;;
 *)
     echo "cli_test.sh: unknown suite $suite"

@@ -5,22 +5,44 @@
 //
 //   console_host CODE-PAGE OUT ERR PROGRAM [WORD...]
 //       OUT and ERR are each a file name, "pipe" (read here and copied to this process's
-//       own standard output or error), "broken" (a pipe whose reader has gone), "console"
-//       or "closed". A word @FILE stands for the lines of a UTF-8 file, one word each, so
-//       that words reach the program as UTF-16 whatever wine makes of its own arguments.
-//       The program's exit status is this one's; what it wrote to the console is written
-//       afterwards, as UTF-8 with LF line ends, to standard output.
-//   console_host alone out|err|both PROGRAM [WORD...]
-//       Runs the program in a console of its own, as Explorer does, with its standard
-//       output, its standard error or both on a pipe and the other on the console. Copies
-//       what comes through the pipe to standard output; then, unless both streams are on
-//       the pipe, waits until the program asks for a key, writes the console's text, and
-//       presses Enter. The program's exit status is this one's.
+//       own standard output or error), "broken" (a pipe whose reader has gone), "nowait"
+//       (a pipe in non-blocking mode whose buffer is full and which nobody reads),
+//       "console" or "closed". A word @FILE stands for the lines of a UTF-8 file, one word
+//       each, so that words reach the program as UTF-16 whatever wine makes of its own
+//       arguments. The program's exit status is this one's; what it wrote to the console is
+//       written afterwards, as UTF-8 with LF line ends, to standard output.
+//   console_host alone nowindow|hidden out|err|both PROGRAM [WORD...]
+//       Runs the program in a console of its own that nobody can see, as a parent that
+//       starts it with CREATE_NO_WINDOW gives it one (nowindow), or with a window that is
+//       never shown (hidden: CREATE_NEW_CONSOLE and SW_HIDE). Its standard output, its
+//       standard error or both go to a pipe and the other to that console. Once the
+//       program has ended, which it must do by itself, copies what came through the pipe
+//       to standard output. The program's exit status is this one's.
+//   console_host window TITLE SCREEN PROGRAM [WORD...]
+//       Makes a console with a window titled TITLE, starts the program suspended in it and
+//       leaves that console, so that the program is alone in a console with a window that
+//       a person can see, as after a start from Explorer. Handles to the console's screen
+//       and input, kept from before, let this process watch both without joining the
+//       console again, which would put a second process in it. Then it takes commands on
+//       standard input, one a line, and answers each with one line on standard output:
+//         typed KEY   waits until the console's input holds a release of the virtual key
+//                     KEY (two hexadecimal digits): what was typed into the window has come
+//         resume      lets the program run: "resumed"
+//         question    waits until the console shows the question for a key, or until the
+//                     program ends: "asked" or "ended"
+//         end [KEY]   waits until the program ends and, with KEY, until a release of KEY
+//                     has come: "status N left R...", R being the key records that nobody
+//                     read, +KEY for a press and -KEY for a release
+//       question and end also write the console's text, as in the first form, to the file
+//       SCREEN. At the end of its input this process ends the program if it still runs.
+//   console_host message CODE
+//       Writes the system's message for an error code, without its line end, as UTF-8.
 //   console_host acp
 //       Writes the ANSI code page's number.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <string_view>
@@ -28,13 +50,16 @@
 namespace {
 
 constexpr wchar_t INNER[] = L"VESSARIN_CONSOLE_HOST_INNER";
-constexpr DWORD TIME_LIMIT_MS = 20000;
+// How long a program may take to end, or to show what is waited for, before it is taken to
+// hang: generous, for wine on a loaded machine, which makes its first window slowly.
+constexpr DWORD TIME_LIMIT_MS = 60000;
 // The status of a run that got no console and ran nothing.
 constexpr DWORD NO_CONSOLE = 121;
 constexpr std::wstring_view PROMPT = L"キーを押してください";
 
-// This process's own standard output and error, taken before joining another console can
-// change them.
+// This process's own standard input, output and error, taken before joining another console
+// can change them.
+HANDLE own_input = nullptr;
 HANDLE own_output = nullptr;
 HANDLE own_error = nullptr;
 
@@ -43,7 +68,7 @@ HANDLE own_stream(DWORD which)
     return which == STD_ERROR_HANDLE ? own_error : own_output;
 }
 
-void write_utf8(DWORD which, std::wstring_view text)
+void write_utf8_to(HANDLE file, std::wstring_view text)
 {
     if (text.empty()) {
         return;
@@ -52,7 +77,12 @@ void write_utf8(DWORD which, std::wstring_view text)
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
                                          static_cast<int>(bytes.size()), nullptr, nullptr);
     DWORD written = 0;
-    WriteFile(own_stream(which), bytes.data(), static_cast<DWORD>(size), &written, nullptr);
+    WriteFile(file, bytes.data(), static_cast<DWORD>(size), &written, nullptr);
+}
+
+void write_utf8(DWORD which, std::wstring_view text)
+{
+    write_utf8_to(own_stream(which), text);
 }
 
 [[noreturn]] void fail(std::wstring_view what)
@@ -223,8 +253,37 @@ DWORD start_again_with_console()
 struct Target {
     HANDLE handle = nullptr;
     HANDLE pipe_reader = nullptr;
+    // The reading end of a pipe that must not break while the program runs, never read.
+    HANDLE idle_reader = nullptr;
     bool console = false;
 };
+
+// A named pipe in non-blocking mode, which a reader has opened and never reads, filled until
+// it takes nothing more: a WriteFile then succeeds having written no byte.
+void open_full_pipe(Target& target, SECURITY_ATTRIBUTES* inherit)
+{
+    const std::wstring name = L"\\\\.\\pipe\\vessarin-console-host-" + std::to_wstring(GetCurrentProcessId());
+    target.handle = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096,
+                                     4096, 0, inherit);
+    if (target.handle == INVALID_HANDLE_VALUE) {
+        fail(L"cannot make a named pipe");
+    }
+    target.idle_reader = CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (target.idle_reader == INVALID_HANDLE_VALUE) {
+        fail(L"cannot open the named pipe");
+    }
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 1024; ++i) {
+        DWORD written = 0;
+        if (WriteFile(target.handle, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) == 0) {
+            fail(L"cannot fill the named pipe");
+        }
+        if (written == 0) {
+            return;
+        }
+    }
+    fail(L"the named pipe takes everything written to it");
+}
 
 Target open_target(std::wstring_view name, SECURITY_ATTRIBUTES* inherit)
 {
@@ -244,6 +303,8 @@ Target open_target(std::wstring_view name, SECURITY_ATTRIBUTES* inherit)
             CloseHandle(target.pipe_reader);
             target.pipe_reader = nullptr;
         }
+    } else if (name == L"nowait") {
+        open_full_pipe(target, inherit);
     } else {
         target.handle = CreateFileW(std::wstring(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -298,29 +359,21 @@ DWORD run_in_console(int argc, wchar_t** argv)
     copy_pipe(out.pipe_reader, STD_OUTPUT_HANDLE);
     copy_pipe(err.pipe_reader, STD_ERROR_HANDLE);
     const DWORD status = finish(process);
+    for (const Target* target : {&out, &err}) {
+        if (target->idle_reader != nullptr) {
+            CloseHandle(target->idle_reader);
+        }
+    }
     if (out.console || err.console) {
         write_utf8(STD_OUTPUT_HANDLE, screen_text(screen));
     }
     return status;
 }
 
-// The console's own process inherited the pipe's writing end as well, and it lives on for
-// as long as this process holds the console: only after leaving it does the pipe end.
-DWORD finish_alone(PROCESS_INFORMATION& process, HANDLE pipe_reader, HANDLE screen, HANDLE keys)
-{
-    const DWORD status = finish(process);
-    if (screen != nullptr) {
-        CloseHandle(screen);
-        CloseHandle(keys);
-    }
-    FreeConsole();
-    copy_pipe(pipe_reader, STD_OUTPUT_HANDLE);
-    return status;
-}
-
 DWORD run_alone(int argc, wchar_t** argv)
 {
-    const std::wstring_view piped = argv[2];
+    const std::wstring_view kind = argv[2];
+    const std::wstring_view piped = argv[3];
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     Target pipe = open_target(L"pipe", &inherit);
     // A standard handle left empty is given the new console's, as it would be from Explorer.
@@ -329,68 +382,230 @@ DWORD run_alone(int argc, wchar_t** argv)
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = piped != L"err" ? pipe.handle : nullptr;
     startup.hStdError = piped != L"out" ? pipe.handle : nullptr;
-    PROCESS_INFORMATION process = start_process(command_line(argc, argv, 3), CREATE_NO_WINDOW, startup);
+    DWORD flags = CREATE_NO_WINDOW;
+    if (kind == L"hidden") {
+        flags = CREATE_NEW_CONSOLE;
+        startup.dwFlags |= STARTF_USESHOWWINDOW;
+        startup.wShowWindow = SW_HIDE;
+    }
+    PROCESS_INFORMATION process = start_process(command_line(argc, argv, 4), flags, startup);
     CloseHandle(pipe.handle);
-    if (piped == L"both") {
-        // Nobody can see the console, so the program must end by itself.
-        return finish_alone(process, pipe.pipe_reader, nullptr, nullptr);
+    // The program's console inherited the pipe's writing end as well and lives as long as
+    // the program does: the pipe ends only after the program, which must end by itself.
+    const DWORD status = finish(process);
+    if (status == 124) {
+        write_utf8(STD_ERROR_HANDLE, L"console_host: the program waited, in a console that nobody can see\n");
+        return status;
     }
-    // The program looks at its console's processes before it writes, so once its first
-    // bytes have come this process can join the console without changing what it decided,
-    // after leaving the stand-in console that wine gives a process started without one.
-    std::string written(8192, '\0');
-    DWORD size = 0;
-    ReadFile(pipe.pipe_reader, written.data(), static_cast<DWORD>(written.size()), &size, nullptr);
-    DWORD copied = 0;
-    WriteFile(own_output, written.data(), size, &copied, nullptr);
+    // Leaving the stand-in console that wine gives a process started without one lets the
+    // pipe end.
     FreeConsole();
-    const DWORD deadline = GetTickCount() + TIME_LIMIT_MS;
-    while (AttachConsole(process.dwProcessId) == 0) {
-        if (WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0 || GetTickCount() > deadline) {
-            write_utf8(STD_ERROR_HANDLE, L"console_host: the program ended without waiting for a key\n");
-            return finish_alone(process, pipe.pipe_reader, nullptr, nullptr);
+    copy_pipe(pipe.pipe_reader, STD_OUTPUT_HANDLE);
+    return status;
+}
+
+void answer(std::wstring_view line)
+{
+    write_utf8(STD_OUTPUT_HANDLE, std::wstring(line) + L"\n");
+}
+
+bool read_line(std::string& line)
+{
+    line.clear();
+    char c = 0;
+    DWORD read = 0;
+    while (ReadFile(own_input, &c, 1, &read, nullptr) != 0 && read == 1) {
+        if (c == '\n') {
+            return true;
         }
+        line += c;
     }
+    return !line.empty();
+}
+
+bool past(DWORD deadline)
+{
+    return static_cast<LONG>(GetTickCount() - deadline) > 0;
+}
+
+// " +0d" for a press of the virtual key 0x0D, " -0d" for its release.
+std::wstring key_record(bool down, unsigned long key)
+{
+    constexpr std::wstring_view DIGITS = L"0123456789abcdef";
+    return {L' ', down ? L'+' : L'-', DIGITS[(key >> 4) & 0xF], DIGITS[key & 0xF]};
+}
+
+// The key records that the console's input holds and nobody has read yet.
+std::wstring unread_keys(HANDLE keys)
+{
+    std::wstring text;
+    INPUT_RECORD records[256];
+    DWORD count = 0;
+    if (PeekConsoleInputW(keys, records, 256, &count) == 0) {
+        fail(L"cannot read the console's input");
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        if (records[i].EventType != KEY_EVENT) {
+            continue;
+        }
+        text += key_record(records[i].Event.KeyEvent.bKeyDown != 0, records[i].Event.KeyEvent.wVirtualKeyCode);
+    }
+    return text;
+}
+
+// Waits until the console's input holds a release of the key, true when it came in time.
+bool wait_for_release(HANDLE keys, const std::string& key)
+{
+    const std::wstring release = key_record(false, std::strtoul(key.c_str(), nullptr, 16));
+    const DWORD deadline = GetTickCount() + TIME_LIMIT_MS;
+    while (unread_keys(keys).find(release) == std::wstring::npos) {
+        if (past(deadline)) {
+            return false;
+        }
+        Sleep(10);
+    }
+    return true;
+}
+
+void write_screen(const wchar_t* file, HANDLE screen)
+{
+    const HANDLE output = CreateFileW(file, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (output == INVALID_HANDLE_VALUE) {
+        fail(L"cannot write " + std::wstring(file));
+    }
+    write_utf8_to(output, screen_text(screen));
+    CloseHandle(output);
+}
+
+HANDLE duplicate(HANDLE handle)
+{
+    HANDLE copy = nullptr;
+    DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    return copy;
+}
+
+DWORD run_window(int argc, wchar_t** argv)
+{
+    const wchar_t* title = argv[2];
+    const wchar_t* screen_file = argv[3];
+    // Leaving a console may close the standard handles, so this process keeps its own.
+    own_input = duplicate(own_input);
+    own_output = duplicate(own_output);
+    own_error = duplicate(own_error);
+    // Wine gives a process started without a console a stand-in one, which it leaves for a
+    // console with a window.
+    FreeConsole();
+    if (AllocConsole() == 0) {
+        fail(L"cannot make a console");
+    }
+    SetConsoleTitleW(title);
     const HANDLE screen = open_console(L"CONOUT$", nullptr);
     const HANDLE keys = open_console(L"CONIN$", nullptr);
-    std::wstring text;
-    while ((text = screen_text(screen)).find(PROMPT) == std::wstring::npos) {
-        if (WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0 || GetTickCount() > deadline) {
-            write_utf8(STD_ERROR_HANDLE, L"console_host: the program did not ask for a key\n");
-            return finish_alone(process, pipe.pipe_reader, screen, keys);
+    // What is typed into the window reaches the console only once its window is in front.
+    const HWND window = GetConsoleWindow();
+    const DWORD shown = GetTickCount() + TIME_LIMIT_MS;
+    while (window == nullptr || GetForegroundWindow() != window) {
+        if (past(shown)) {
+            fail(L"the console's window does not come to the front");
+        }
+        Sleep(10);
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = start_process(command_line(argc, argv, 4), CREATE_SUSPENDED, startup);
+    FreeConsole();
+    answer(L"ready");
+
+    std::string command;
+    while (read_line(command)) {
+        const std::size_t space = command.find(' ');
+        const std::string key = space == std::string::npos ? std::string() : command.substr(space + 1);
+        if (command.starts_with("typed ")) {
+            answer(wait_for_release(keys, key) ? L"typed" : L"not typed");
+        } else if (command == "resume") {
+            ResumeThread(process.hThread);
+            answer(L"resumed");
+        } else if (command == "question") {
+            const DWORD deadline = GetTickCount() + TIME_LIMIT_MS;
+            std::wstring_view verdict = L"asked";
+            while (screen_text(screen).find(PROMPT) == std::wstring::npos) {
+                if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
+                    verdict = L"ended";
+                    break;
+                }
+                if (past(deadline)) {
+                    verdict = L"no question";
+                    break;
+                }
+                Sleep(10);
+            }
+            write_screen(screen_file, screen);
+            answer(verdict);
+        } else if (command.starts_with("end")) {
+            if (WaitForSingleObject(process.hProcess, TIME_LIMIT_MS) != WAIT_OBJECT_0) {
+                write_screen(screen_file, screen);
+                answer(L"did not end");
+                continue;
+            }
+            if (!key.empty()) {
+                wait_for_release(keys, key);
+            }
+            DWORD status = 0;
+            GetExitCodeProcess(process.hProcess, &status);
+            write_screen(screen_file, screen);
+            answer(L"status " + std::to_wstring(status) + L" left" + unread_keys(keys));
+        } else {
+            fail(L"unknown command");
         }
     }
-    INPUT_RECORD enter[2]{};
-    for (int i = 0; i < 2; ++i) {
-        enter[i].EventType = KEY_EVENT;
-        enter[i].Event.KeyEvent.bKeyDown = i == 0 ? TRUE : FALSE;
-        enter[i].Event.KeyEvent.wRepeatCount = 1;
-        enter[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
-        enter[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+    if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 124);
     }
-    DWORD pressed = 0;
-    WriteConsoleInputW(keys, enter, 2, &pressed);
-    const DWORD status = finish_alone(process, pipe.pipe_reader, screen, keys);
-    write_utf8(STD_OUTPUT_HANDLE, text);
-    return status;
+    return 0;
+}
+
+DWORD write_message(const wchar_t* code)
+{
+    wchar_t message[1024];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  std::wcstoul(code, nullptr, 10), 0, message, 1024, nullptr);
+    while (length > 0 && (message[length - 1] == L'\r' || message[length - 1] == L'\n' || message[length - 1] == L' ')) {
+        --length;
+    }
+    if (length == 0) {
+        fail(L"no message for " + std::wstring(code));
+    }
+    write_utf8(STD_OUTPUT_HANDLE, std::wstring_view(message, length));
+    return 0;
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
+    own_input = GetStdHandle(STD_INPUT_HANDLE);
     own_output = GetStdHandle(STD_OUTPUT_HANDLE);
     own_error = GetStdHandle(STD_ERROR_HANDLE);
-    if (argc == 2 && std::wstring_view(argv[1]) == L"acp") {
+    const std::wstring_view mode = argc >= 2 ? argv[1] : L"";
+    if (argc == 2 && mode == L"acp") {
         write_utf8(STD_OUTPUT_HANDLE, std::to_wstring(GetACP()) + L"\n");
         return 0;
     }
-    if (argc >= 4 && std::wstring_view(argv[1]) == L"alone") {
+    if (argc == 3 && mode == L"message") {
+        return static_cast<int>(write_message(argv[2]));
+    }
+    if (argc >= 5 && mode == L"alone") {
         return static_cast<int>(run_alone(argc, argv));
+    }
+    if (argc >= 5 && mode == L"window") {
+        return static_cast<int>(run_window(argc, argv));
     }
     if (argc < 5) {
         write_utf8(STD_ERROR_HANDLE, L"usage: console_host CODE-PAGE OUT ERR PROGRAM [WORD...]\n"
-                                     L"       console_host alone out|err|both PROGRAM [WORD...]\n");
+                                     L"       console_host alone nowindow|hidden out|err|both PROGRAM [WORD...]\n"
+                                     L"       console_host window TITLE SCREEN PROGRAM [WORD...]\n"
+                                     L"       console_host message CODE\n"
+                                     L"       console_host acp\n");
         return 120;
     }
     if (GetConsoleOutputCP() == 0) {

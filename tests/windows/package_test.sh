@@ -33,11 +33,11 @@ for text in README.txt LICENSE.txt; do
     fi
 done
 
-# A console program that imports only KERNEL32 and the C runtime (msvcrt or the UCRT):
-# libgcc and libstdc++ are linked in.
+# A console program that imports only KERNEL32, the C runtime (msvcrt or the UCRT) and
+# USER32, for its console's window: libgcc and libstdc++ are linked in.
 headers=$("$objdump" -p "$work/unpacked/vessarin.exe")
 imports=$(grep 'DLL Name:' <<<"$headers" | awk '{print $3}' | tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' ')
-if [[ $imports =~ ^kernel32\.dll\ ((msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll\ )+$ ]]; then
+if [[ $imports =~ ^kernel32\.dll\ ((msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll\ )+user32\.dll\ $ ]]; then
     pass
 else
     fail "vessarin.exe imports: $imports"

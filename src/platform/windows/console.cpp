@@ -156,6 +156,13 @@ void report_failure(DWORD error)
 
 bool started_from_explorer()
 {
+    // A parent that starts the program with CREATE_NO_WINDOW, or with its window hidden,
+    // leaves nobody to answer the question: without a window that a person can see, the
+    // program ends by itself, whatever its streams are.
+    const HWND window = GetConsoleWindow();
+    if (window == nullptr || IsWindowVisible(window) == 0) {
+        return false;
+    }
     // Asking for room for two is enough to tell one process from more.
     std::array<DWORD, 2> processes{};
     if (GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) != 1) {

@@ -25,10 +25,11 @@ bool write_page(HANDLE handle, const Page& page, bool utf8 = false);
 // Writes "vessarin: ", the system's message for the error and a newline to standard error.
 void report_failure(DWORD error);
 
-// True when the console was made for this process alone, as Explorer makes one for a
-// console program started from it, and shows its output or its errors: false under
-// cmd.exe or PowerShell, without a console, and for a program whose parent reads both
-// streams through pipes, where nobody might ever see the question.
+// True when the console has a window that a person can see, was made for this process
+// alone, as Explorer makes one for a console program started from it, and shows its output
+// or its errors: false under cmd.exe or PowerShell, without a console, in a console without
+// a window or with a hidden one (a parent that used CREATE_NO_WINDOW), and for a program
+// whose parent reads both streams through pipes, where nobody would ever see the question.
 bool started_from_explorer();
 
 // Asks for a key in the console, as cmd.exe's pause does, and waits until one is pressed.
