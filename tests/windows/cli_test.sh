@@ -462,10 +462,13 @@ none | no-console | 932 | 20932 | 65001 | 437)
         # shellcheck disable=SC2086 # the words are split on purpose
         judge "[$words] to files, $code_page" writes_as_linux "$code_page" file file $words
     done
-    for words in "/d3,20 /sKATOH,JUNPEI /t1990,5,3" "" "--help"; do
+    for words in "/d3,20 /sKATOH,JUNPEI /t1990,5,3" "" "--help" "--json /d3,20 /sKATOH,JUNPEI /t1990,5,3"; do
         # shellcheck disable=SC2086 # the words are split on purpose
         judge "[$words] to pipes, $code_page" writes_as_linux "$code_page" pipe "$([ "$code_page" = none ] && echo file || echo pipe)" $words
     done
+    # The JSON document is UTF-8 in a file whatever the code page, as the Linux build's is
+    # in every locale.
+    judge "[--json] to files, $code_page" writes_as_linux "$code_page" file file --json /t1990,5,3 /sKATOH,BCD /d3,20
     judge "full disk, $code_page" fails_to_write "$code_page" full file /d3,20
     judge "closed output, $code_page" fails_to_write "$code_page" closed file /d3,20
     if [ "$code_page" != none ]; then
