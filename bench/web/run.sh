@@ -7,3 +7,4 @@ cd "$(dirname "$0")/../.."
 [ -d node_modules ] || npm ci --no-audit --no-fund
 cmake --workflow --preset web >/dev/null
 node bench/web/bench.mjs "$@"
+node bench/web/lighthouse.mjs
