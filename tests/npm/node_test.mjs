@@ -7,24 +7,12 @@ import { spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
+import { COMMAND_LINES as CASES, compareStreams as compare, streamsOf } from '../command_lines.mjs';
 import { check, differ, finish, importPackage, installPackage, native, npmEnvironment, program } from './support.mjs';
 
 const project = installPackage();
 const vessarin = await importPackage(project);
 const environment = { ...npmEnvironment(project), LC_ALL: 'C.UTF-8' };
-
-// What run gives, as the terminal program's streams.
-function streamsOf(result) {
-  const [stdout, stderr] = result.stream === 'output' ? [result.text, ''] : ['', result.text];
-  return { status: result.status, stdout, stderr };
-}
-
-function compare(want, got) {
-  if (got.status !== want.status) {
-    return `status ${got.status}, expected ${want.status}`;
-  }
-  return differ(want.stdout, got.stdout) || differ(want.stderr, got.stderr);
-}
 
 const agree = (words) => compare(native(words), streamsOf(vessarin.run(words)));
 
@@ -42,92 +30,6 @@ await check('version is the terminal program\'s', () => {
   return vessarin.version === '1.00' && line === `vessarin ${vessarin.version}\n` ? '' : `${vessarin.version} against ${line}`;
 });
 
-// The whole-program table: readings, masters, help words, rejected words, hostile and
-// oversized words, as the terminal program's own tests have them.
-const CASES = [
-  ['/t1990,5,3', '/sKATOH,JUNPEI', '/d3,20'],
-  ['/d3,20', '/sKATOH,JUNPEI', '/t1990,5,3'],
-  ['/t1990,5,3'],
-  ['/sKATOH,JUNPEI'],
-  ['/d3,20'],
-  ['/t1990,9,1'],
-  ['/t2002,7,29'],
-  ['/t1990,2,31'],
-  ['/t19a0,5,3'],
-  ['/sITOH,KEN'],
-  ['/sNAKAMURA,HIKARU'],
-  ['/sAEIOU,EOU'],
-  ['/sKATOH,RHYTHM'],
-  ['/sKATOH,', '/sJUNPEI'],
-  ['/sKATOH', '/sJUNPEI'],
-  ['/skatoh.junpei'],
-  ['/sA,B,C'],
-  ['/sA,B,', '/sKATOH'],
-  ['/s'],
-  ['/s,'],
-  ['-T1990,5,3'],
-  ['-s', '-D1,0'],
-  ['/t0,1,1'],
-  ['/t32767,12,31'],
-  ['/d31,0'],
-  ['/d15,100'],
-  ['/d1,32767'],
-  ['/t1990,5,3,9'],
-  ['/t1990,05,03x'],
-  ['/s加藤,純平'],
-  ['/sKATOH、JUNPEI'],
-  ['/d3,20日'],
-  ['/sKATOH\uD800JUNPEI'],
-  ['/t1990,5,3\uDFFF'],
-  ['/s👩‍💻,KEN'],
-  ['--help'],
-  ['/t1990,5,3', '-?'],
-  ['/?'],
-  ['x', '/?'],
-  ['--version'],
-  ['/d3,20', '--version', '-?'],
-  ['x', '--version', '--help'],
-  ['--HELP'],
-  ['-h'],
-  ['--help=1'],
-  [],
-  [''],
-  ['/d3,20', ''],
-  ['x'],
-  ['/x'],
-  ['/'],
-  ['-'],
-  ['/h'],
-  ['/t1987,13,1'],
-  ['/t1987,0,5'],
-  ['/t1987,12,32'],
-  ['/t1987,5'],
-  ['/t1987'],
-  ['/tabc'],
-  ['/t,5,3'],
-  ['/t 1990,5,3'],
-  ['/d32,5'],
-  ['/d0,5'],
-  ['/d15'],
-  ['/t32768,1,1'],
-  ['/d15,32768'],
-  ['/t１９９０,5,3'],
-  ['/t1990,5,3', 'x'],
-  ['/d3,20', '/q'],
-  [`/s${filler(50, 'A')}`],
-  [`/s${filler(51, 'A')}`],
-  [`/s${filler(50, 'A')},${filler(49, 'B')}`],
-  [`/s${filler(50, 'A')},${filler(50, 'B')}`],
-  [`/s${filler(LONGEST - 2, 'A')}`],
-  [`/s${filler(LONGEST - 2, ',')}`],
-  [`/t1990,5,3,${filler(LONGEST - 11, '9')}`],
-  [`/t${filler(LONGEST - 6, '1')},1,1`],
-  [`/t${filler(LONGEST - 12, '0')}1990,5,3`],
-  [`/s${filler(40000, '純')}`],
-  Array(30000).fill('/d3,20'),
-  Array(30000).fill('/s'),
-  [...Array(29999).fill('/d3,20'), 'x'],
-];
 // What read gives, as an object or as the refusal it throws.
 function readOf(words) {
   try {

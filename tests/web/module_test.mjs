@@ -10,6 +10,7 @@ import { join } from 'node:path';
 
 import { decodeBase64, encodeBase64 } from '../../src/platform/web/page/base64.js';
 import { commandLine, fieldsOfQuery, nameOf } from '../../src/platform/web/page/form.js';
+import { COMMAND_LINES, compareStreams, streamsOf } from '../command_lines.mjs';
 import { check, differ, finish, loadInterface, moduleBytes, moduleText, native, pagePath, root } from './support.mjs';
 
 const core = await loadInterface();
@@ -22,75 +23,13 @@ await check('the module imports nothing and the page is at most 64 KiB', () => {
 });
 
 function agree(words) {
-  const want = native(words);
-  const got = core.run(words);
-  if (got.status !== want.status) {
-    return `status ${got.status}, expected ${want.status}`;
-  }
-  const [out, err] = got.stream === 'output' ? [got.text, ''] : ['', got.text];
-  return differ(want.stdout, out) || differ(want.stderr, err);
+  return compareStreams(native(words), streamsOf(core.run(words)));
 }
 
 const filler = (count, text) => text.repeat(count);
 
-// Command lines as the terminal tests have them: readings, masters, help words, rejected
-// words, and non-ASCII text inside each option.
-const CASES = [
-  ['/t1990,5,3', '/sKATOH,JUNPEI', '/d3,20'],
-  ['/d3,20', '/sKATOH,JUNPEI', '/t1990,5,3'],
-  ['/t1990,9,1'],
-  ['/t2002,7,29'],
-  ['/sITOH,KEN'],
-  ['/sNAKAMURA,HIKARU'],
-  ['/sAEIOU,EOU'],
-  ['/sKATOH,RHYTHM'],
-  ['/sKATOH,', '/sJUNPEI'],
-  ['/skatoh.junpei'],
-  ['/s'],
-  ['-T1990,5,3'],
-  ['/t0,1,1'],
-  ['/t32767,12,31'],
-  ['/d31,0'],
-  ['/d1,32767'],
-  ['/t1990,5,3,9'],
-  ['/t1990,05,03x'],
-  ['/s加藤,純平'],
-  ['/sKATOH、JUNPEI'],
-  ['/d3,20日'],
-  ['--help'],
-  ['/t1990,5,3', '-?'],
-  ['/?'],
-  ['--version'],
-  ['x', '--version', '--help'],
-  [],
-  [''],
-  ['x'],
-  ['/x'],
-  ['/'],
-  ['-'],
-  ['/t1987,13,1'],
-  ['/t1987,5'],
-  ['/tabc'],
-  ['/t 1990,5,3'],
-  ['/d32,5'],
-  ['/d0,5'],
-  ['/d15'],
-  ['/t32768,1,1'],
-  ['/d15,32768'],
-  ['/t１９９０,5,3'],
-  [`/s${filler(50, 'A')}`],
-  [`/s${filler(51, 'A')}`],
-  [`/s${filler(50, 'A')},${filler(49, 'B')}`],
-  [`/s${filler(50, 'A')},${filler(50, 'B')}`],
-  ['/t1990,5,3', 'x'],
-  ['/d3,20', '/q'],
-  [`/s${filler(100000, 'A')}`],
-  [`/t1990,5,3,${filler(100000, '9')}`],
-  [`/s${filler(40000, '純')}`],
-  Array(30000).fill('/d3,20'),
-  [...Array(29999).fill('/s'), 'x'],
-];
-for (const words of CASES) {
+// The whole-program table, as the npm package's tests have it.
+for (const words of COMMAND_LINES) {
   const name = words.length > 4 || words.some((w) => w.length > 60) ? `${words.length} words of ${words.reduce((n, w) => n + w.length, 0)} characters` : JSON.stringify(words);
   await check(name, () => agree(words));
 }
