@@ -1,7 +1,24 @@
 // Shared by the tests that hold an interface to the WebAssembly module against the terminal
-// program (the npm package's and the web page's): the whole-program table of command lines,
-// and the comparison of what run gives with what the program writes.
+// program (the npm package's and the web page's): the program and what it does, the
+// whole-program table of command lines, and the comparison of what run gives with what the
+// program writes.
+import { spawnSync } from 'node:child_process';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
 import { differ } from './harness.mjs';
+
+export const root = join(dirname(fileURLToPath(import.meta.url)), '..');
+export const program = process.env.VESSARIN ?? join(root, 'build', 'vessarin');
+
+// What the terminal program does with these words in a UTF-8 console.
+export function native(words) {
+  const run = spawnSync(program, words, { env: { LC_ALL: 'C.UTF-8' }, maxBuffer: 1 << 26 });
+  if (run.error) {
+    throw run.error;
+  }
+  return { status: run.status, stdout: run.stdout.toString('utf8'), stderr: run.stderr.toString('utf8') };
+}
 
 const filler = (count, text) => text.repeat(count);
 // Linux takes a word of up to 128 KiB, its terminating NUL included.

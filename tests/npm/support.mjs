@@ -4,21 +4,14 @@
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
-export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-export const program = process.env.VESSARIN ?? join(root, 'build', 'vessarin');
+import { root } from '../command_lines.mjs';
+
+export { native, program, root } from '../command_lines.mjs';
 export const tarball = process.env.VESSARIN_TARBALL ?? join(root, 'build-npm', 'vessarin-1.0.0.tgz');
 
-// What the terminal program does with these words in a UTF-8 console.
-export function native(words) {
-  const run = spawnSync(program, words, { env: { LC_ALL: 'C.UTF-8' }, maxBuffer: 1 << 26 });
-  if (run.error) {
-    throw run.error;
-  }
-  return { status: run.status, stdout: run.stdout.toString('utf8'), stderr: run.stderr.toString('utf8') };
-}
 
 // npm as a user with no registry at hand runs it: offline, with a cache of its own that
 // holds nothing, and without asking whether npm itself is new enough.

@@ -1,25 +1,17 @@
 // Shared by the web tests: the native program to compare with, the page's module, and the
 // counters behind each script's closing line.
-import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { inflateRawSync } from 'node:zlib';
 
-export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-export const program = process.env.VESSARIN ?? join(root, 'build', 'vessarin');
+import { root } from '../command_lines.mjs';
+
+export { native, program, root } from '../command_lines.mjs';
 export const pagePath = process.env.VESSARIN_HTML ?? join(root, 'build-web', 'vessarin.html');
 
-// What the terminal program does with these words in a UTF-8 console.
-export function native(words) {
-  const run = spawnSync(program, words, { env: { LC_ALL: 'C.UTF-8' }, maxBuffer: 1 << 26 });
-  if (run.error) {
-    throw run.error;
-  }
-  return { status: run.status, stdout: run.stdout.toString('utf8'), stderr: run.stderr.toString('utf8') };
-}
 
 // The module as the page carries it: the base64 text of its <script id="core"> element,
 // raw DEFLATE inside.
