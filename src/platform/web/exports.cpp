@@ -81,20 +81,6 @@ __attribute__((export_name("vessarin_compose"))) int vessarin_compose(std::size_
     return page.overflowed ? vessarin::EXIT_OUTPUT_FAILED : outcome.status;
 }
 
-// Returns 1 when the scanner accepts the words and 0 when it rejects them, so that the page
-// can ask about one form group at a time; nothing is composed.
-__attribute__((export_name("vessarin_accepts"))) int vessarin_accepts(std::size_t length)
-{
-    clear_page();
-    const int count = split_words(length);
-    if (count < 0) {
-        return 0;
-    }
-    vessarin::RequestSet requests;
-    const std::span<const char* const> scanned{words.data(), static_cast<std::size_t>(count)};
-    return !scanned.empty() && vessarin::parse_arguments(scanned, requests, refusal) ? 1 : 0;
-}
-
 __attribute__((export_name("vessarin_page"))) const char* vessarin_page()
 {
     return page.bytes.data();
@@ -112,7 +98,7 @@ __attribute__((export_name("vessarin_page_stream"))) int vessarin_page_stream()
     return stream == vessarin::Stream::error ? 1 : 0;
 }
 
-// After vessarin_compose or vessarin_accepts refused the words: the index of the refused
+// After vessarin_compose refused the words: the index of the refused
 // word, or -1 when no word is to blame (none at all, or --json alone).
 __attribute__((export_name("vessarin_refused_word"))) int vessarin_refused_word()
 {
