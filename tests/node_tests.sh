@@ -11,8 +11,12 @@ die() {
 }
 
 # The terminal program of the default preset, which the tests compare with, and the npm
-# packages that the builds bundle and the tests use.
+# packages that the builds bundle and the tests use. Node and the npm tools colour what
+# they print when FORCE_COLOR or CI is set, and the tests compare what they print with
+# plain text, so colour is turned off for every process the tests start.
 prepare_node_tests() {
+    export NO_COLOR=1
+    unset FORCE_COLOR
     if [ ! -x build/vessarin ]; then
         { cmake --preset default && cmake --build build --target vessarin; } >/dev/null ||
             die "the terminal program did not build"

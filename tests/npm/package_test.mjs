@@ -9,8 +9,12 @@ import { join } from 'node:path';
 import { check, finish, installPackage, root, tarball } from './support.mjs';
 
 const tool = (path) => join(root, 'node_modules', path);
+// publint colours its words when it sees a CI variable, even with its output on a pipe;
+// the checks read plain words, so colour escapes are taken out.
+const ESCAPES = /\x1b\[[0-9;]*m/g;
 function runTool(args, options = {}) {
-  return spawnSync('node', args, { encoding: 'utf8', maxBuffer: 1 << 26, ...options });
+  const run = spawnSync('node', args, { encoding: 'utf8', maxBuffer: 1 << 26, ...options });
+  return { ...run, stdout: (run.stdout ?? '').replace(ESCAPES, ''), stderr: (run.stderr ?? '').replace(ESCAPES, '') };
 }
 
 // The module, its types, the bin, the README and the licence, and the manifest npm adds.
