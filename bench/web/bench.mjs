@@ -5,13 +5,13 @@
 //   node bench/web/bench.mjs [RUNS]      RUNS page loads for the opening times (30)
 import { spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { deflateRawSync, gzipSync } from 'node:zlib';
 
+import { CHROMIUM, QUIET_FLAGS, chromium } from '../../tests/browser.mjs';
+
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const { chromium } = createRequire(join(root, 'package.json'))('playwright-core');
 const pagePath = join(root, 'build-web', 'vessarin.html');
 const modulePath = join(root, 'build-web', 'src', 'platform', 'web', 'vessarin.wasm');
 const runs = Number(process.argv[2] ?? 30);
@@ -32,10 +32,7 @@ for (const [name, bytes] of sizes) {
   console.log(`| ${name} | ${bytes.toLocaleString('en')} |`);
 }
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-  args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
-});
+const browser = await chromium.launch({ executablePath: CHROMIUM, args: QUIET_FLAGS });
 const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
 // Notes the moment the reading arrives in the document, in the page's own clock, which
 // starts when the navigation does.

@@ -8,11 +8,11 @@ import { createRequire } from 'node:module';
 import { extname, join, normalize } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
+import { openPage } from '../browser.mjs';
 import { check, differ, finish, installPackage, native, root } from './support.mjs';
 
 const require = createRequire(join(root, 'package.json'));
 const esbuild = require('esbuild');
-const { chromium } = require('playwright-core');
 
 const project = installPackage();
 copyFileSync(join(root, 'tests', 'npm', 'consumer.ts'), join(project, 'consumer.ts'));
@@ -33,22 +33,7 @@ writeFileSync(join(project, 'consumer.html'), `<!doctype html>
 <script src="consumer.js"></script></body></html>
 `);
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-  args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    '--disable-default-apps', '--disable-extensions', '--no-default-browser-check'],
-});
-const context = await browser.newContext();
-const requests = [];
-const complaints = [];
-context.on('request', (request) => requests.push(request.url()));
-const page = await context.newPage();
-page.on('pageerror', (error) => complaints.push(error.message));
-page.on('console', (message) => {
-  if (message.type() === 'error' || message.type() === 'warning') {
-    complaints.push(message.text());
-  }
-});
+const { browser, page, requests, complaints } = await openPage();
 
 const shown = () => page.evaluate(() => Object.fromEntries(['text', 'status', 'stream', 'version', 'record']
   .map((id) => [id, document.getElementById(id).textContent])));

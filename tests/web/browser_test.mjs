@@ -20,33 +20,16 @@ import {
   queryOf,
   summaryOf,
 } from '../../src/platform/web/page/form.js';
+import { openPage } from '../browser.mjs';
 import { check, differ, finish, native, pagePath, root } from './support.mjs';
 
 const require = createRequire(join(root, 'package.json'));
-const { chromium } = require('playwright-core');
 const { default: AxeBuilder } = require('@axe-core/playwright');
 
-const executablePath = process.env.CHROMIUM ?? '/usr/bin/chromium';
-const browser = await chromium.launch({
-  executablePath,
-  args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    '--disable-quic', '--disable-default-apps', '--disable-extensions', '--no-default-browser-check'],
-});
-const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+// Every request and every complaint of the run, checked at the end.
+const { browser, context, page, requests, complaints } = await openPage({ viewport: { width: 1280, height: 900 } });
 await context.grantPermissions(['clipboard-read', 'clipboard-write']);
 const pageUrl = pathToFileURL(pagePath).href;
-
-// Every request and every complaint of every page of the run, checked at the end.
-const requests = [];
-const complaints = [];
-context.on('request', (request) => requests.push(request.url()));
-const page = await context.newPage();
-page.on('pageerror', (error) => complaints.push(error.message));
-page.on('console', (message) => {
-  if (message.type() === 'error' || message.type() === 'warning') {
-    complaints.push(message.text());
-  }
-});
 page.on('dialog', (dialog) => {
   complaints.push(`dialog: ${dialog.message()}`);
   dialog.dismiss();

@@ -6,6 +6,7 @@ import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 
+import { CHROMIUM, QUIET_FLAGS } from '../browser.mjs';
 import { pagePath, root } from './support.mjs';
 
 const require = createRequire(join(root, 'package.json'));
@@ -31,10 +32,8 @@ export async function withLighthouse(body) {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const base = `http://localhost:${server.address().port}/vessarin.html`;
   const chrome = await chromeLauncher.launch({
-    chromePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    chromeFlags: ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-      '--disable-default-apps', '--disable-extensions', '--no-default-browser-check'],
+    chromePath: CHROMIUM,
+    chromeFlags: ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', ...QUIET_FLAGS],
   });
   try {
     return await body((query, categories) => lighthouse(`${base}${query}`, {
