@@ -95,7 +95,7 @@ output=$(cppcheck --enable=warning,style,performance,portability --std=c++20 --e
     --quiet -I src "${sources[@]}" 2>&1)
 verdict cppcheck $? "$output"
 
-# The Windows and web fronts are cross-built, so clang-tidy has no compile commands for
+# The Windows and web platform programs are cross-built, so clang-tidy has no compile commands for
 # them here; cppcheck needs none.
 output=
 for file in "${cross_sources[@]}"; do
@@ -105,7 +105,7 @@ if [ -z "$output" ]; then
     output=$(cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 --inline-suppr \
         --quiet -I src -D_WIN32 "${cross_sources[@]}" 2>&1)
 fi
-verdict "cppcheck of the cross-built fronts (${#cross_sources[@]} files)" $? "${output%$'\n'}"
+verdict "cppcheck of the cross-built platform programs (${#cross_sources[@]} files)" $? "${output%$'\n'}"
 
 # A source that no list names is checked by nothing above.
 output=
@@ -124,7 +124,7 @@ if nm -D "$build/vessarin" | grep -q iconv; then
 fi
 verdict "the linked libraries" 0 "$output"
 
-# The core builds for every front, so it may use standard C++ alone. Its files are its
+# The core builds for every platform program, so it may use standard C++ alone. Its files are its
 # sources, the headers the compiler reads for them from the source tree, and everything
 # else in their folders.
 core_files=()
