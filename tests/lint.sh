@@ -95,8 +95,8 @@ output=$(cppcheck --enable=warning,style,performance,portability --std=c++20 --e
     --quiet -I src "${sources[@]}" 2>&1)
 verdict cppcheck $? "$output"
 
-# The Windows and web platform programs are cross-built, so clang-tidy has no compile commands for
-# them here; cppcheck needs none.
+# The Windows and web platform programs are cross-built, so clang-tidy has no compile
+# commands for them here; cppcheck needs none.
 output=
 for file in "${cross_sources[@]}"; do
     [ -f "$file" ] || output="$output$file is in a target's sources but does not exist"$'\n'
@@ -124,8 +124,8 @@ if nm -D "$build/vessarin" | grep -q iconv; then
 fi
 verdict "the linked libraries" 0 "$output"
 
-# The core builds for every platform program, so it may use standard C++ alone. Its files are its
-# sources, the headers the compiler reads for them from the source tree, and everything
+# The core builds for every platform program, so it may use standard C++ alone. Its files
+# are its sources, the headers the compiler reads for them from the source tree, and everything
 # else in their folders.
 core_files=()
 for file in "${core_sources[@]}"; do
