@@ -1,0 +1,148 @@
+"""Checks every copy of the program's version against the one that project(VERSION) in
+CMakeLists.txt gives, and names each stale copy by file and line.
+
+The copies are found, not listed: every tracked file (git ls-files) is scanned for numbers
+shaped as the program writes its version (1.00, with two digits after the point) and as npm
+writes it (1.0.0). A new file that repeats the version is checked without a change here.
+What is shaped as a version but is not this program's (another program's version, a
+measure, a score, a changelog's history) is left out by the short list of rules below,
+each with its reason. Usage: version_test.py SOURCE_DIR. Exits 77 (skipped) outside a git
+checkout, where the tracked files are unknown."""
+
+import fnmatch
+import os
+import re
+import subprocess
+import sys
+
+# The shapes: the program's form (1.00) and semver (1.0.0). A version is never part of a
+# longer run of digits and points, though a point may end the sentence or begin a suffix.
+PROGRAM_FORM = r"(?<!\d)(?<!\d\.)\d+\.\d\d(?!\d|\.\d)"
+SEMVER_FORM = r"(?<!\d)(?<!\d\.)\d+\.\d+\.\d+(?!\d|\.\d)"
+VERSION_SHAPE = re.compile(f"{SEMVER_FORM}|{PROGRAM_FORM}")
+
+# Files that hold no copy of the version. Each entry: a path pattern and why.
+FILES_LEFT_OUT = [
+    ("package-lock.json", "the lock file holds the dependencies' versions"),
+    ("tests/fuzz/corpus/*", "the fuzzer's seeds are arbitrary bytes"),
+    ("debian/control", "it names other packages' versions (Build-Depends, Standards-Version)"),
+    ("debian/*.symbols", "a symbols file keeps the version that first had each symbol"),
+]
+
+# Files that keep their history: only the first version in them is the current one.
+CHANGELOGS = ["debian/changelog", "CHANGELOG.md", "packaging/debian/changelog.in"]
+
+# Numbers shaped as a version that are something else, told by the text just before them
+# on their line (a regular expression that must match at its end) or just after them.
+OTHERS_BEFORE = [
+    (r"(?i)\bcmake(_minimum_required\(VERSION| \(>=)? ?$", "CMake's version"),
+    (r"\bgroff $", "groff's version"),
+    (r"(?i)\bnode(\.js)?\"?:? \"?(>=|\^|~)?$", "Node.js's version"),
+    (r"^\s*\"(?!version\")[^\"]+\": \"[\^~>=<]*$", "a dependency's version in a package.json"),
+    (r"https?://\S*$", "a version inside an address is the addressed document's"),
+    (r"^\s*VERSION $", "the C library's own version, which gives its soname"),
+    (r"newer: '$", "tests/npm/consumer.ts: a later version that must not type-check"),
+    (r"^\| (empty|a shared link) \|.*$", "README.md: Lighthouse's scores"),
+]
+OTHERS_AFTER = [
+    (r"^ ?(×|%|rem\b|em\b|px\b|ms\b|µs\b|s\b|KiB\b|KB\b)", "a measure or a ratio"),
+]
+
+
+def program_version(root):
+    with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as f:
+        found = re.search(r"^project\(vessarin VERSION (\d+)\.(\d\d)\b", f.read(), re.M)
+    if not found:
+        sys.exit("CMakeLists.txt: no project(vessarin VERSION X.YY)")
+    major, minor = found.groups()
+    # npm's form of 1.00 is 1.0.0, as src/platform/npm/build.mjs writes it.
+    return f"{major}.{minor}", f"{int(major)}.{int(minor)}.0"
+
+
+def why_not_a_copy(before, number, after):
+    """The reason that this number is not a copy of the version, or None when it is one."""
+    if float(number.split(".")[0] + "." + number.split(".")[1]) < 1:
+        return "a score or a tolerance: the program's versions begin at 1.00"
+    for pattern, reason in OTHERS_BEFORE:
+        if re.search(pattern, before):
+            return reason
+    for pattern, reason in OTHERS_AFTER:
+        if re.search(pattern, after):
+            return reason
+    return None
+
+
+def stale_copies(path, text, versions):
+    """(line number, number) for each copy of a version in the text that is not current."""
+    found = []
+    for number_of_line, line in enumerate(text.splitlines(), 1):
+        for match in VERSION_SHAPE.finditer(line):
+            number = match.group()
+            if why_not_a_copy(line[: match.start()], number, line[match.end():]):
+                continue
+            found.append((number_of_line, number))
+    if any(fnmatch.fnmatch(path, pattern) for pattern in CHANGELOGS):
+        found = found[:1]
+    return list(dict.fromkeys((at, number) for at, number in found if number not in versions))
+
+
+# The rules themselves, on lines like those of the tree: a copy that must be found when the
+# version is 1.01 (1.0.0 then stale as 1.1.0), and lines that must pass whatever it is.
+RULE_CASES = [
+    ("README.md", "vessarin 1.00", True),
+    ("README.md", "sudo apt-get install ./build-package/vessarin_1.00_amd64.deb", True),
+    ("README.md", "npm install ./build-npm/vessarin-1.0.0.tgz", True),
+    ("src/platform/npm/package.json", '  "version": "1.0.0",', True),
+    ("tests/library/contract.c", '    expect(strcmp(vessarin_version(), "1.00") == 0, "the version is 1.00");', True),
+    ("debian/changelog", "vessarin (1.00-1) unstable; urgency=medium", True),
+    ("man/vessarin.6", '.TH VESSARIN 6 2026-12-20 "vessarin 1.00" "Games Manual"', True),
+    ("CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)", False),
+    ("package.json", '    "esbuild": "0.28.2",', False),
+    ("src/platform/npm/package.json", '    "node": ">=20.19.0"', False),
+    ("src/platform/library/CMakeLists.txt", "  VERSION 1.0.0", False),
+    ("README.md", "| C.UTF-8 | 1084 | 720.4 | 695.9 | 1.04× | 115164 | 105966 | 1.09× |", False),
+    ("README.md", "| empty | 1.00 | 1.0 s | 1.0 s | 0 ms | 0 | 1.0 s |", False),
+    ("CHANGELOG.md", "The format is based on [Keep a Changelog](https://keepachangelog.com/en/1.1.0/),", False),
+    ("README.md", "the program's 1.00.", True),
+    ("src/platform/web/page/style.css", "  font-size: 1.15rem;", False),
+    ("tests/web/lighthouse_test.mjs", "const LEAST_SCORE = 0.95;", False),
+    ("man/ja/vessarin.6", '.\\" kanji but never before a closing mark. As groff 1.22.4', False),
+    ("debian/changelog", "vessarin (1.01-1) unstable; urgency=medium\n\nvessarin (1.00-1) unstable", False),
+]
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    listed = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True)
+    if listed.returncode != 0:
+        print("version: not a git checkout, so the tracked files are unknown; skipped")
+        return 77
+    versions = program_version(root)
+    failed = 0
+    later = ("1.01", "1.1.0")
+    for path, line, is_copy in RULE_CASES:
+        if bool(stale_copies(path, line, later)) != is_copy:
+            print(f"FAIL: the rules take {line!r} in {path} for {'no copy' if is_copy else 'a copy'} of the version")
+            failed += 1
+    checked = 0
+    for path in listed.stdout.decode().split("\0"):
+        full = os.path.join(root, path)
+        if not path or not os.path.isfile(full) or any(fnmatch.fnmatch(path, p) for p, _ in FILES_LEFT_OUT):
+            continue
+        with open(full, "rb") as f:
+            data = f.read()
+        if b"\0" in data:
+            continue
+        checked += 1
+        for at, number in stale_copies(path, data.decode("utf-8", "replace"), versions):
+            print(f"FAIL: {path}:{at}: {number}, where the version is {versions[0]} (npm: {versions[1]}) as "
+                  f"project(VERSION) in CMakeLists.txt gives it; write {versions[0]} or {versions[1]} there, "
+                  "or, if this number is no copy of the version, say why in tests/version_test.py")
+            failed += 1
+    print(f"version: {checked} tracked files checked against {versions[0]} and {versions[1]}, "
+          f"{failed} stale copies or faulty rules")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
