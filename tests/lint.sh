@@ -125,8 +125,8 @@ fi
 verdict "the linked libraries" 0 "$output"
 
 # The core builds for every platform program, so it may use standard C++ alone. Its files
-# are its sources, the headers the compiler reads for them from the source tree, and everything
-# else in their folders.
+# are its sources, the headers the compiler reads for them from the source tree, and
+# everything else in their folders.
 core_files=()
 for file in "${core_sources[@]}"; do
     command=$(grep -F -B1 "\"file\": \"$top/$file\"" "$commands" | sed -n 's/^  "command": "\(.*\)",$/\1/p' | head -n 1)
