@@ -1,0 +1,162 @@
+// Every field of the record, as schema/readings.schema.json lists them, must be shown by the
+// page's blocks, unless LEFT_OUT below says why it is not. The fields come from the schema,
+// so a field added there is demanded here without a change to this file.
+//
+// A field is shown when its value reaches the screen: the blocks are laid out in headless
+// Chromium by the page's own readingBlocks (which main.js shows) from the terminal program's
+// --json record, and again with that one field changed to a value found nowhere else in
+// them. The changed value must appear in its reading's block (a true or false field must
+// change the block). A field that the code reads but never puts on the screen, or puts
+// there only in a constant's place, fails here by name.
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+
+import { openPage } from '../browser.mjs';
+import { check, finish, native, root } from './support.mjs';
+
+// The fields that the blocks leave out on purpose, each with the reason.
+const LEFT_OUT = {
+  page: 'the whole text is shown as #reading (main.js), which browser_test.mjs compares with the terminal program',
+  schema: "the document's schema identifier is for programs; the page does not show it",
+  'birth.strengths.text': 'the block shows the same list as its items',
+  'birth.weaknesses.text': 'the block shows the same list as its items',
+  'name.outer_desire.text': 'the block shows the same list as its items',
+  'name.inner_desire.text': 'the block shows the same list as its items',
+};
+
+// Words whose record holds every field that the schema describes.
+const SAMPLE = ['/t1990,5,3', '/sKATOH,JUNPEI', '/d3,20'];
+
+const schema = JSON.parse(readFileSync(join(root, 'schema', 'readings.schema.json'), 'utf8'));
+
+function resolve(node) {
+  if (node.$ref === undefined) {
+    return node;
+  }
+  const name = node.$ref.replace('#/$defs/', '');
+  const { $ref, ...rest } = node;
+  return { ...schema.$defs[name], ...rest };
+}
+
+const typesOf = (node) => [node.type ?? []].flat();
+
+// Every field that holds a value (not an object of fields) as [path, its schema], in the
+// schema's order. An array of objects is followed into its first element, as `path.0`.
+function leaves(node, path = []) {
+  const whole = resolve(node);
+  if (whole.properties) {
+    return Object.entries(whole.properties).flatMap(([key, child]) => leaves(child, [...path, key]));
+  }
+  if (typesOf(whole).includes('array') && whole.items && resolve(whole.items).properties) {
+    return leaves(whole.items, [...path, '0']);
+  }
+  return [[path, whole]];
+}
+
+const valueAt = (record, path) => path.reduce((value, key) => (value == null ? undefined : value[key]), record);
+
+function withValue(record, path, value) {
+  const copy = structuredClone(record);
+  let at = copy;
+  for (const key of path.slice(0, -1)) {
+    at = at[key];
+  }
+  at[path.at(-1)] = value;
+  return copy;
+}
+
+// A value of the field's own type that the blocks do not already show: a number, upper-case
+// letters (a name's letters must be), the same in a one-element list, or the other truth value.
+function markerFor(node, current, index, shownText) {
+  const types = typesOf(node);
+  const item = node.items ? resolve(node.items) : null;
+  const wantsNumber = types.includes('integer') || types.includes('number');
+  const itemWantsNumber = item && (typesOf(item).includes('integer') || typesOf(item).includes('number'));
+  let number = 7000 + index * 13;
+  while (shownText.includes(String(number))) {
+    number += 1;
+  }
+  const letters = `QX${String.fromCharCode(65 + (index % 26))}${String.fromCharCode(65 + Math.floor(index / 26) % 26)}Z`;
+  if (types.includes('boolean')) {
+    return { value: !current, changes: true };
+  }
+  if (types.includes('array')) {
+    return itemWantsNumber ? { value: [number], shows: String(number) } : { value: [letters], shows: letters };
+  }
+  return wantsNumber ? { value: number, shows: String(number) } : { value: letters, shows: letters };
+}
+
+const require = createRequire(join(root, 'package.json'));
+const esbuild = require('esbuild');
+const bundle = await esbuild.build({
+  stdin: { contents: "export { readingBlocks } from './readings.js';\n", resolveDir: join(root, 'src', 'platform', 'web', 'page') },
+  bundle: true,
+  format: 'iife',
+  globalName: 'pageBlocks',
+  write: false,
+  logLevel: 'error',
+});
+
+const { browser, page, complaints } = await openPage();
+await page.setContent('<!DOCTYPE html><html lang="ja"><head><meta charset="utf-8"><title>blocks</title></head><body></body></html>');
+await page.addScriptTag({ content: bundle.outputFiles[0].text });
+
+// The blocks of each record, laid out in the browser: each block's reading, text and markup.
+const layOut = (records) =>
+  page.evaluate((all) => all.map((record) => Object.fromEntries(
+    globalThis.pageBlocks.readingBlocks(record).map((block) => [block.className.replace(/^reading /, ''), { text: block.textContent, html: block.outerHTML }]),
+  )), records);
+
+const record = JSON.parse(native(['--json', ...SAMPLE]).stdout);
+const [base] = await layOut([record]);
+const shownText = Object.values(base).map((block) => block.text).join('\n');
+const fields = leaves(schema).map(([path, node]) => ({ path, node, name: path.join('.') }));
+
+await check('the blocks of the sample show no undefined value', () => {
+  const bad = ['undefined', 'NaN', '[object Object]'].filter((word) => shownText.includes(word));
+  return bad.length ? `the blocks show ${bad.join(', ')}: they read a field the record does not have` : '';
+});
+
+await check('the sample record holds every field of the schema', () => {
+  const absent = fields.filter(({ path }) => valueAt(record, path) === undefined).map(({ name }) => name);
+  return absent.length ? `vessarin --json ${SAMPLE.join(' ')} has no ${absent.join(', ')}; give SAMPLE words that fill them` : '';
+});
+
+// A field that the record lacks is not changed, and counts as not shown.
+const present = fields.map(({ path }) => valueAt(record, path) !== undefined);
+const changed = fields.map(({ path, node }, index) => markerFor(node, valueAt(record, path), index, shownText));
+const laidOut = await layOut(fields.map(({ path }, index) => (present[index] ? withValue(record, path, changed[index].value) : record)));
+
+// A field is shown when its changed value reaches the block of its reading (any block, for a
+// field outside the readings).
+function shown(index) {
+  const { path } = fields[index];
+  const { shows, changes } = changed[index];
+  if (!present[index]) {
+    return false;
+  }
+  const blocks = path.length > 1 && base[path[0]] ? [path[0]] : Object.keys(base);
+  if (changes) {
+    return blocks.some((key) => laidOut[index][key]?.html !== base[key].html);
+  }
+  return blocks.some((key) => laidOut[index][key]?.text.includes(shows));
+}
+
+await check('the blocks show every field of the record that they do not leave out on purpose', () => {
+  const missing = fields.filter(({ name }, index) => !(name in LEFT_OUT) && !shown(index)).map(({ name }) => name);
+  return missing.length
+    ? `the page's blocks do not show ${missing.join(', ')} (from schema/readings.schema.json): show each in its reading's block ` +
+        '(src/platform/web/page/readings.js), or name it in LEFT_OUT of tests/web/fields_test.mjs with the reason'
+    : '';
+});
+
+await check('every field left out on purpose is a field the blocks indeed leave out', () => {
+  const stale = fields.filter(({ name }, index) => name in LEFT_OUT && shown(index)).map(({ name }) => name);
+  return stale.length ? `the blocks show ${stale.join(', ')}: take it off LEFT_OUT in tests/web/fields_test.mjs` : '';
+});
+
+await check('laying out the blocks reports no error', () => (complaints.length ? complaints.join('; ') : ''));
+
+await browser.close();
+finish('web-fields');
