@@ -27,6 +27,7 @@ FILES_LEFT_OUT = [
     ("tests/fuzz/corpus/*", "the fuzzer's seeds are arbitrary bytes"),
     ("debian/control", "it names other packages' versions (Build-Depends, Standards-Version)"),
     ("debian/*.symbols", "a symbols file keeps the version that first had each symbol"),
+    ("tests/version_test.py", "its cases of the rules hold other versions on purpose"),
 ]
 
 # Files that keep their history: only the first version in them is the current one.
