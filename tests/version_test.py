@@ -39,6 +39,7 @@ OTHERS_BEFORE = [
     (r"(?i)\bcmake(_minimum_required\(VERSION| \(>=)? ?$", "CMake's version"),
     (r"\bgroff $", "groff's version"),
     (r"(?i)\bnode(\.js)?\"?:? \"?(>=|\^|~)?$", "Node.js's version"),
+    (r"(>=|<=|\^|~)\s*$", "a range of another package's versions"),
     (r"^\s*\"(?!version\")[^\"]+\": \"[\^~>=<]*$", "a dependency's version in a package.json"),
     (r"https?://\S*$", "a version inside an address is the addressed document's"),
     (r"^\s*VERSION $", "the C library's own version, which gives its soname"),
@@ -62,8 +63,11 @@ def program_version(root):
 
 def why_not_a_copy(before, number, after):
     """The reason that this number is not a copy of the version, or None when it is one."""
-    if float(number.split(".")[0] + "." + number.split(".")[1]) < 1:
+    parts = number.split(".")
+    if float(f"{parts[0]}.{parts[1]}") < 1:
         return "a score or a tolerance: the program's versions begin at 1.00"
+    if len(parts) == 3 and parts[2] != "0":
+        return "another package's version: the npm form of the program's ends in .0"
     for pattern, reason in OTHERS_BEFORE:
         if re.search(pattern, before):
             return reason
@@ -101,10 +105,12 @@ RULE_CASES = [
     ("package.json", '    "esbuild": "0.28.2",', False),
     ("src/platform/npm/package.json", '    "node": ">=20.19.0"', False),
     ("src/platform/library/CMakeLists.txt", "  VERSION 1.0.0", False),
+    ("src/platform/npm/README.md", "`engines` is `>=20.19.0`, and WanaKana 5.3.1 does the kana", False),
     ("README.md", "| C.UTF-8 | 1084 | 720.4 | 695.9 | 1.04× | 115164 | 105966 | 1.09× |", False),
     ("README.md", "| empty | 1.00 | 1.0 s | 1.0 s | 0 ms | 0 | 1.0 s |", False),
     ("CHANGELOG.md", "The format is based on [Keep a Changelog](https://keepachangelog.com/en/1.1.0/),", False),
     ("README.md", "the program's 1.00.", True),
+    ("src/platform/web/page/index.html", "<p>1.00</p>", True),
     ("src/platform/web/page/style.css", "  font-size: 1.15rem;", False),
     ("tests/web/lighthouse_test.mjs", "const LEAST_SCORE = 0.95;", False),
     ("man/ja/vessarin.6", '.\\" kanji but never before a closing mark. As groff 1.22.4', False),
