@@ -1,5 +1,5 @@
 """Writes the README's tables of the --json record's fields from schema/readings.schema.json,
-the one description of the record outside C++, so that a field added to the schema is in
+where alone the record's shape is told outside C++, so that a field added to the schema is in
 the README too.
 
 Each table sits in README.md between a line `<!-- fields: NAME, made by ... -->` and the
