@@ -10,6 +10,10 @@ line `<!-- end of fields -->`; NAME picks what the table holds:
   make_field_tables.py            write the tables into README.md anew
   make_field_tables.py --check    exit 1, naming each table that is not what this would
                                   write and the command that writes it, when one is stale
+
+The npm package's README tells the record in its own words, by hand; --check also fails,
+naming the field, when its table of fields leaves out a field of the schema or names one
+that the schema does not have.
 """
 
 import json
@@ -59,6 +63,16 @@ def record_rows(schema, properties, prefix=""):
                 yield from record_rows(schema, whole["properties"], f"{path}.")
 
 
+def value_fields(schema, properties, prefix=""):
+    """The fields that hold a value or a shared shape, not fields of their own."""
+    for key, node in properties.items():
+        whole, shared = resolve(schema, node)
+        if shared is None and "properties" in whole:
+            yield from value_fields(schema, whole["properties"], f"{prefix}{key}.")
+        else:
+            yield f"{prefix}{key}"
+
+
 def record_table(schema):
     lines = ["| field | what it holds (the page's label) |", "|---|---|"]
     lines += [f"| `{path}` | {cell(text)} |" for path, text in record_rows(schema, schema["properties"])]
@@ -77,6 +91,54 @@ def shapes_table(schema):
 
 
 TABLES = {"record": record_table, "shapes": shapes_table}
+
+# Tables written by hand that must name every field: the file, and the table's heading row.
+# A name that begins with a point is read after the last full name's reading (`.month`).
+HAND_TABLES = [("src/platform/npm/README.md", "| field | what it holds |")]
+
+
+def named_fields(text, heading):
+    """The field names in the first column of the table under the heading row."""
+    lines = text.splitlines()
+    if heading not in lines:
+        return None
+    names = set()
+    for line in lines[lines.index(heading) + 2:]:
+        if not line.startswith("|"):
+            break
+        last = None
+        for name in re.findall(r"`([\w.]+)`", line.split("|")[1]):
+            if name.startswith(".") and last is not None:
+                name = last.rsplit(".", 1)[0] + name
+            names.add(name)
+            last = name
+    return names
+
+
+def hand_table_problems(schema):
+    """What each hand-written table leaves out or names that the schema lacks."""
+    fields = set(value_fields(schema, schema["properties"]))
+    problems = []
+    for file, heading in HAND_TABLES:
+        with open(os.path.join(ROOT, file), encoding="utf-8") as f:
+            named = named_fields(f.read(), heading)
+        if named is None:
+            problems.append(f"{file}: no table headed {heading!r}")
+            continue
+        # A row may tell a group of fields under the group's name (`birth.steps`), though
+        # not a whole reading under the reading's.
+        groups = {name for name in named if name.count(".") >= 1}
+        left_out = sorted(field for field in fields - named
+                          if not any(field.startswith(f"{group}.") for group in groups))
+        if left_out:
+            problems.append(f"{file}: the table of the record's fields does not name "
+                            f"{', '.join(left_out)}, which schema/readings.schema.json has")
+        named -= {name for name in named if any(field.startswith(f"{name}.") for field in fields)}
+        if named - fields:
+            problems.append(f"{file}: the table of the record's fields names "
+                            f"{', '.join(sorted(named - fields))}, which schema/readings.schema.json does not have")
+    return problems
+
 
 
 def written(readme, schema):
@@ -108,7 +170,10 @@ def main():
         for name in changed:
             print(f"README.md: the {name} table is not what schema/readings.schema.json says; "
                   f"write it anew with: {COMMAND}")
-        return 1 if changed else 0
+        problems = hand_table_problems(schema)
+        for problem in problems:
+            print(f"{problem}; that table is written by hand")
+        return 1 if changed or problems else 0
     if sys.argv[1:]:
         print(__doc__.strip())
         return 2
