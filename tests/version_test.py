@@ -6,8 +6,8 @@ shaped as the program writes its version (1.00, with two digits after the point)
 writes it (1.0.0). A new file that repeats the version is checked without a change here.
 What is shaped as a version but is not this program's (another program's version, a
 measure, a score, a changelog's history) is left out by the short list of rules below,
-each with its reason. Usage: version_test.py SOURCE_DIR. Exits 77 (skipped) outside a git
-checkout, where the tracked files are unknown."""
+each with its reason. Usage: version_test.py SOURCE_DIR. Exits 77 (skipped) where no file
+of SOURCE_DIR is tracked by git, as in a copy of the tree without its history."""
 
 import fnmatch
 import os
@@ -120,9 +120,13 @@ RULE_CASES = [
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    listed = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True)
-    if listed.returncode != 0:
-        print("version: not a git checkout, so the tracked files are unknown; skipped")
+    # A copy of the tree without its history (a Debian build's, say) tracks no file here.
+    try:
+        listed = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True)
+    except FileNotFoundError:
+        listed = None
+    if listed is None or listed.returncode != 0 or not listed.stdout:
+        print(f"version: {root} is not a git checkout, so the tracked files are unknown; skipped")
         return 77
     versions = program_version(root)
     failed = 0
