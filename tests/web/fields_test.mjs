@@ -66,25 +66,39 @@ function withValue(record, path, value) {
   return copy;
 }
 
-// A value of the field's own type that the blocks do not already show: a number, upper-case
-// letters (a name's letters must be), the same in a one-element list, or the other truth value.
-function markerFor(node, current, index, shownText) {
+// Values of the field's own type that the blocks do not already show: numbers, or upper-case
+// letters (a name's letters must be); a list keeps its length, each entry changed, so that a
+// block that lays out a list of one differently still shows it as it shows the sample's.
+let markers = 0;
+function freshNumber(shownText) {
+  let number;
+  do {
+    markers += 1;
+    number = 7000 + markers * 13;
+  } while (shownText.includes(String(number)));
+  return number;
+}
+function freshLetters() {
+  markers += 1;
+  return `QX${String.fromCharCode(65 + (markers % 26))}${String.fromCharCode(65 + (Math.floor(markers / 26) % 26))}Z`;
+}
+const numeric = (node) => typesOf(node).includes('integer') || typesOf(node).includes('number');
+
+// The changed value of a field and what must then be seen, or for a truth value its other one
+// and that the block changes.
+function markerFor(node, current, shownText) {
   const types = typesOf(node);
-  const item = node.items ? resolve(node.items) : null;
-  const wantsNumber = types.includes('integer') || types.includes('number');
-  const itemWantsNumber = item && (typesOf(item).includes('integer') || typesOf(item).includes('number'));
-  let number = 7000 + index * 13;
-  while (shownText.includes(String(number))) {
-    number += 1;
-  }
-  const letters = `QX${String.fromCharCode(65 + (index % 26))}${String.fromCharCode(65 + Math.floor(index / 26) % 26)}Z`;
   if (types.includes('boolean')) {
     return { value: !current, changes: true };
   }
   if (types.includes('array')) {
-    return itemWantsNumber ? { value: [number], shows: String(number) } : { value: [letters], shows: letters };
+    const item = node.items ? resolve(node.items) : {};
+    const value = (Array.isArray(current) && current.length > 0 ? current : [null]).map(() =>
+      numeric(item) ? freshNumber(shownText) : freshLetters());
+    return { value, shows: value.map(String) };
   }
-  return wantsNumber ? { value: number, shows: String(number) } : { value: letters, shows: letters };
+  const value = numeric(node) ? freshNumber(shownText) : freshLetters();
+  return { value, shows: [String(value)] };
 }
 
 const require = createRequire(join(root, 'package.json'));
@@ -125,7 +139,7 @@ await check('the sample record holds every field of the schema', () => {
 
 // A field that the record lacks is not changed, and counts as not shown.
 const present = fields.map(({ path }) => valueAt(record, path) !== undefined);
-const changed = fields.map(({ path, node }, index) => markerFor(node, valueAt(record, path), index, shownText));
+const changed = fields.map(({ path, node }) => markerFor(node, valueAt(record, path), shownText));
 const laidOut = await layOut(fields.map(({ path }, index) => (present[index] ? withValue(record, path, changed[index].value) : record)));
 
 // A field is shown when its changed value reaches the block of its reading (any block, for a
@@ -140,7 +154,7 @@ function shown(index) {
   if (changes) {
     return blocks.some((key) => laidOut[index][key]?.html !== base[key].html);
   }
-  return blocks.some((key) => laidOut[index][key]?.text.includes(shows));
+  return blocks.some((key) => shows.every((text) => laidOut[index][key]?.text.includes(text)));
 }
 
 await check('the blocks show every field of the record that they do not leave out on purpose', () => {
