@@ -3,7 +3,7 @@
 #include "run.hpp"
 
 #include "front/entry.hpp"
-#include "console.hpp"
+#include "platform/posix/console.hpp"
 
 #include <cerrno>
 #include <cstdlib>

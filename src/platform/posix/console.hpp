@@ -1,4 +1,4 @@
-// Finds the terminal's character set from the locale, and writes bytes to a file descriptor.
+// Finds the console's character set from the locale, and writes bytes to a file descriptor.
 #pragma once
 
 #include "front/charset.hpp"
