@@ -166,6 +166,8 @@ const MISTAKES = [
   ['a number for a word', ['/t1990,5,3', 1990]],
   ['a string for the words', '/t1990,5,3'],
   ['no words at all', undefined],
+  // A hole at index 0, which forEach skips.
+  ['a sparse array', [, '/d3,20']],
 ];
 for (const [name, words] of MISTAKES) {
   for (const method of ['run', 'read']) {
@@ -173,7 +175,8 @@ for (const [name, words] of MISTAKES) {
       try {
         vessarin[method](words);
       } catch (error) {
-        return error instanceof TypeError ? '' : `threw ${error}`;
+        // The package's own message, which names the function, not the engine's.
+        return error instanceof TypeError && error.message.startsWith(`${method}: `) ? '' : `threw ${error}`;
       }
       return 'it did not throw';
     });
@@ -234,6 +237,12 @@ const FAULTS = [
   // bash counts the limit in KiB: the page of 1,084 bytes is cut after 1,024.
   ['a file size limit below the page', `trap '' XFSZ; ulimit -f 1; $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20 >out; status=$?; cat out; exit $status`, 2],
   ['a closed standard error', '$VESSARIN /x 2>&-', 1],
+  // An errno that the bin's table of strerror's words lacks (EDESTADDRREQ).
+  ['an unconnected UDP socket', `/usr/bin/python3 -c '
+import socket, subprocess, sys
+udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+sys.exit(subprocess.run(sys.argv[1:] + ["/d3,20"], stdout=udp.fileno()).returncode)
+' $VESSARIN`, 2],
   ['a reader that goes away early', '(sleep 0.5; exec $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20) | true; exit ${PIPESTATUS[0]}', 141],
 ];
 for (const [name, line, status] of FAULTS) {
