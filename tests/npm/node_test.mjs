@@ -234,8 +234,12 @@ for (const words of BIN_CASES) {
 // terminal program ends with, which shows that the fault was made.
 const FAULTS = [
   ['a full disk', '$VESSARIN /d3,20 >/dev/full', 2],
-  // bash counts the limit in KiB: the page of 1,084 bytes is cut after 1,024.
-  ['a file size limit below the page', `trap '' XFSZ; ulimit -f 1; $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20 >out; status=$?; cat out; exit $status`, 2],
+  // bash counts the limit in KiB: the page of 1,084 bytes cannot be written past 1,024, and
+  // the file keeps what it held before the run, nothing (>) or its 700 bytes (>>).
+  ['a file size limit below the page', 'ulimit -f 1; $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20 >out; status=$?; cat out; exit $status', 2],
+  ['a file size limit, appending', 'printf %700s >out; ulimit -f 1; $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20 >>out; status=$?; cat out; exit $status', 2],
+  ['a file size limit, after other bytes', 'ulimit -f 1; { printf %700s; $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20; } >out; status=$?; cat out; exit $status', 2],
+  ['a file size limit, over a longer file', 'printf %1500s >out; ulimit -f 1; $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20 1<>out; status=$?; wc -c <out; exit $status', 2],
   ['a closed standard error', '$VESSARIN /x 2>&-', 1],
   // An errno that the bin's table of strerror's words lacks (EDESTADDRREQ).
   ['an unconnected UDP socket', `/usr/bin/python3 -c '
@@ -245,6 +249,17 @@ sys.exit(subprocess.run(sys.argv[1:] + ["/d3,20"], stdout=udp.fileno()).returnco
 ' $VESSARIN`, 2],
   ['a reader that goes away early', '(sleep 0.5; exec $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20) | true; exit ${PIPESTATUS[0]}', 141],
 ];
+// A full file system: a tmpfs of one page of 4,096 bytes, which 3,500 old bytes leave too
+// small for the page. Mounting it needs root or a user namespace.
+const SMALL = 'mkdir -p small && unshare -rm bash -c \'mount -t tmpfs -o size=4k tmpfs small &&';
+if (spawnSync('unshare', ['-rm', 'sh', '-c', 'mount -t tmpfs -o size=4k tmpfs "$1"', 'sh', project]).status === 0) {
+  FAULTS.push(
+    ['a full file system, appending', `${SMALL} printf %3500s >small/out && $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20 >>small/out; status=$?; cat small/out; exit $status'`, 2],
+    ['a full file system, after other bytes', `${SMALL} { printf %3500s; $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20; } >small/out; status=$?; cat small/out; exit $status'`, 2],
+  );
+} else {
+  console.log('skipped: the full file system cases need root or unshare -rm to mount a tmpfs');
+}
 for (const [name, line, status] of FAULTS) {
   await check(`npx vessarin with ${name}`, () => {
     const want = shell(line, program);
