@@ -240,16 +240,16 @@ reads_utf16_word() {
 
 # names_cause CODE-PAGE OUT MESSAGE-FILE: with standard error in a file, the failure line is
 # "vessarin: ", the system's message for the cause and LF, in code page 932 under code page
-# 932 and in UTF-8 under any other and without a console.
+# 932, in EUC-JP under 20932, and in UTF-8 under any other and without a console.
 names_cause() {
     local code_page=$1 out=$2 message=$3
     run_windows "$code_page" "$out" file /d3,20
     { printf 'vessarin: '; cat "$message"; printf '\n'; } >"$work/want-line"
-    if [ "$code_page" = 932 ]; then
-        iconv -f UTF-8 -t CP932 "$work/want-line" >"$work/want-err"
-    else
-        cp "$work/want-line" "$work/want-err"
-    fi
+    case $code_page in
+    932) iconv -f UTF-8 -t CP932 "$work/want-line" >"$work/want-err" ;;
+    20932) iconv -f UTF-8 -t EUC-JP "$work/want-line" >"$work/want-err" ;;
+    *) cp "$work/want-line" "$work/want-err" ;;
+    esac
     [ "$got" = 2 ] && [ ! -s "$work/out" ] && cmp -s "$work/err" "$work/want-err" && return 0
     echo "status $got, or another line than: $(cat "$work/want-line")"
     show_difference "$work/want-err" "$work/err"
@@ -274,8 +274,9 @@ ends_unseen() {
     return 1
 }
 
-# open_window PROGRAM [WORD...]: console_host makes a console with a window, starts the
-# program suspended in it and leaves it; the X window's id is in window. tell and
+# open_window OUT PROGRAM [WORD...]: console_host makes a console with a window, starts the
+# program suspended in it, with its standard output on that console (OUT console) or in
+# the file out (OUT file), and leaves it; the X window's id is in window. tell and
 # close_window talk to console_host and end it.
 windows_opened=0
 open_window() {
@@ -283,7 +284,13 @@ open_window() {
     local title="vessarin test $$ $windows_opened"
     rm -f "$work/to-host" "$work/from-host" "$work/screen"
     mkfifo "$work/to-host" "$work/from-host"
-    LC_ALL=$window_locale "$wine" "$host" window "$title" "$(windows_path "$work/screen")" "$@" \
+    local out=console
+    if [ "$1" = file ]; then
+        : >"$work/out"
+        out=$(windows_path "$work/out")
+    fi
+    shift
+    LC_ALL=$window_locale "$wine" "$host" window "$title" "$(windows_path "$work/screen")" "$out" "$@" \
         <"$work/to-host" >"$work/from-host" 2>"$work/host-err" &
     host_pid=$!
     exec {to_host}>"$work/to-host" {from_host}<"$work/from-host"
@@ -337,10 +344,14 @@ screenshot() {
 }
 
 # want_question WORDS...: the console must show the program's output for the words and the
-# question after it.
+# question after it; with out=file, its standard error alone.
 want_question() {
     run_native 65001 "$@"
-    cat "$work/want-out" "$work/want-err" >"$work/want-screen"
+    if [ "${out:-console}" = file ]; then
+        cat "$work/want-err" >"$work/want-screen"
+    else
+        cat "$work/want-out" "$work/want-err" >"$work/want-screen"
+    fi
     printf '%s' "$prompt" >>"$work/want-screen"
 }
 
@@ -352,15 +363,16 @@ screen_is() {
     return 1
 }
 
-# asks_in_window NAME WORDS...: alone in a console with a window, as after a start from
+# asks_in_window NAME OUT WORDS...: alone in a console with a window, as after a start from
 # Explorer, the program writes, asks for a key and waits: the key typed into the window
-# is the one that answers, and the status is the Linux build's. The screenshot goes to
-# NAME.png.
+# is the one that answers, and the status is the Linux build's. With OUT file, standard
+# output goes to a file, which then holds the Linux build's output, and the question still
+# comes since standard error is on the console. The screenshot goes to NAME.png.
 asks_in_window() {
-    local name=$1 ok=0
-    shift
+    local name=$1 out=$2 ok=0
+    shift 2
     want_question "$@"
-    open_window "$exe_path" "$@" || { close_window; return 1; }
+    open_window "$out" "$exe_path" "$@" || { close_window; return 1; }
     if tell resume resumed && tell question asked && screen_is "$work/want-screen"; then
         screenshot "$name" || ok=1
         # Only the release of the space, the key that answered, is left unread.
@@ -370,6 +382,11 @@ asks_in_window() {
         ok=1
     fi
     close_window
+    if [ "$out" = file ] && ! cmp -s "$work/out" "$work/want-out"; then
+        echo "the file of standard output differs"
+        show_difference "$work/want-out" "$work/out"
+        ok=1
+    fi
     return "$ok"
 }
 
@@ -378,7 +395,7 @@ asks_in_window() {
 drops_early_keys() {
     local ok=0
     want_question /d3,20
-    open_window "$exe_path" /d3,20 || { close_window; return 1; }
+    open_window console "$exe_path" /d3,20 || { close_window; return 1; }
     type_keys Return
     if tell "typed 0d" typed && tell resume resumed && tell question asked && screen_is "$work/want-screen"; then
         type_keys space
@@ -395,7 +412,7 @@ drops_early_keys() {
 ignores_lone_keys() {
     local ok=0
     want_question /d3,20
-    open_window "$exe_path" /d3,20 || { close_window; return 1; }
+    open_window console "$exe_path" /d3,20 || { close_window; return 1; }
     if tell resume resumed && tell question asked; then
         xdotool keyup --window "$window" Return 2>/dev/null
         type_keys Shift_L Control_L Alt_L space
@@ -412,7 +429,7 @@ ignores_lone_keys() {
 shares_window() {
     local ok=0
     run_native 65001 /d3,20
-    open_window cmd.exe /c "$exe_path" /d3,20 || { close_window; return 1; }
+    open_window console cmd.exe /c "$exe_path" /d3,20 || { close_window; return 1; }
     if tell resume resumed && tell end "status 0 left" && screen_is "$work/want-out"; then
         screenshot shared || ok=1
     else
@@ -548,7 +565,7 @@ messages)
             fail "the message for error ${cause#* } is not Japanese: this suite proves nothing"
         fi
     done
-    for code_page in 932 65001 437 none; do
+    for code_page in 932 20932 65001 437 none; do
         judge "full disk, the message in Japanese, $code_page" names_cause "$code_page" full "$work/message-full"
         judge "closed output, the message in Japanese, $code_page" names_cause "$code_page" closed "$work/message-closed"
         [ "$code_page" != none ] &&
@@ -582,8 +599,9 @@ window)
     # one, as after a start from Explorer, the program asks for a key after writing, and
     # waits until a key is typed into that window.
     mkdir -p "$screenshots"
-    judge "no words, alone in a console with a window" asks_in_window usage
-    judge "[/d3,20] alone in a console with a window" asks_in_window day /d3,20
+    judge "no words, alone in a console with a window" asks_in_window usage console
+    judge "[/d3,20] alone in a console with a window" asks_in_window day console /d3,20
+    judge "[/x] alone in a console with a window, standard output in a file" asks_in_window usage-output-in-file file /x
     judge "Enter typed before the question does not answer it" drops_early_keys
     judge "a release alone, Shift, Ctrl and Alt do not answer the question" ignores_lone_keys
     judge "under cmd.exe in a window it shares the console and does not wait" shares_window
