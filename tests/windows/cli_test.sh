@@ -182,6 +182,75 @@ fails_to_write() {
 }
 
 
+# keeps_file CODE-PAGE WAY MODE OLD: standard output a disk file that cannot take the whole
+# page, standard error in a file. The file first holds OLD bytes; the page goes to a fresh
+# file (MODE new) or at the end of the old bytes, as cmd.exe's >> writes (append). It cannot
+# go whole under a file-size limit of 512 bytes (WAY limit), where wine's write fails after
+# a part, as a write to a full disk does; or on a full file system (WAY tmpfs), a tmpfs of
+# 4,096 bytes. The run must end with status 2 and one line, and the file hold its OLD bytes
+# alone. Windows has no SIGXFSZ, which wine would pass on as a kill: the limit's case
+# ignores it for the program, as the terminal program does itself.
+keeps_file() {
+    local code_page=$1 way=$2 mode=$3 old=$4 file=$work/out
+    [ "$way" = tmpfs ] && file=$work/small/out
+    local target
+    target=$(windows_path "$file")
+    [ "$mode" = append ] && target=+$target
+    local words=("$exe_path" /t1990,5,3 /sKATOH,JUNPEI /d3,20)
+    : >"$work/err"
+    : >"$work/host-err"
+    if [ "$way" = limit ]; then
+        head -c "$old" /dev/zero | tr '\0' x >"$file"
+        (
+            set -o posix
+            trap '' XFSZ
+            ulimit -f 1
+            exec env LC_ALL="$wine_locale" "$wine" "$host" "$code_page" "$target" "$(windows_path "$work/err")" "${words[@]}"
+        ) 2>"$work/host-err"
+        got=$?
+    else
+        in_full_file_system "$code_page" "$target" "$old" "${words[@]}"
+        got=$?
+    fi
+    head -c "$old" /dev/zero | tr '\0' x >"$work/want-out"
+    local text
+    text=$(cat "$work/err")
+    if [ "$got" = 2 ] && cmp -s "$work/out" "$work/want-out" && [[ $text == "vessarin: "?* ]] &&
+        [ "$(wc -l <"$work/err")" = 1 ]; then
+        return 0
+    fi
+    echo "status $got, the file holds $(wc -c <"$work/out") bytes (expected $old), standard error: $(cat "$work/err")"
+    [ -s "$work/host-err" ] && cat "$work/host-err"
+    return 1
+}
+
+# in_full_file_system CODE-PAGE TARGET OLD PROGRAM WORDS...: runs console_host in a mount
+# namespace of its own (unshare -rm) where a tmpfs of 4,096 bytes, holding a file of OLD
+# bytes, is mounted on small; copies that file to out afterwards. Files are opened by the
+# wineserver, which must therefore see the tmpfs: the namespace runs one of its own, for a
+# twin of the tests' prefix (the same drive_c, copies of the registry), which it ends before
+# the namespace goes.
+in_full_file_system() {
+    local code_page=$1 target=$2 old=$3
+    shift 3
+    rm -rf "$work/twin"
+    mkdir -p "$work/twin/dosdevices" "$work/small"
+    cp "$WINEPREFIX"/*.reg "$WINEPREFIX/.update-timestamp" "$work/twin/"
+    ln -s "$WINEPREFIX/drive_c" "$work/twin/drive_c"
+    ln -s ../drive_c "$work/twin/dosdevices/c:"
+    ln -s / "$work/twin/dosdevices/z:"
+    # shellcheck disable=SC2016 # expanded by the namespace's shell
+    WINEPREFIX=$work/twin unshare -rm bash -c '
+        mount -t tmpfs -o size=4k tmpfs "$1" || exit 125
+        head -c "$2" /dev/zero | tr "\0" x >"$1/out"
+        env LC_ALL="$3" "${@:5}"
+        status=$?
+        cp "$1/out" "$4"
+        "$WINESERVER" -k
+        exit $status' sh "$work/small" "$old" "$wine_locale" "$work/out" \
+        "$wine" "$host" "$code_page" "$target" "$(windows_path "$work/err")" "$@" 2>"$work/host-err"
+}
+
 # shows CODE-PAGE OUT ERR STATUS EXPECTED-FILE WORDS...: what the console shows after the
 # run, each line without its trailing blanks, and the status.
 shows() {
@@ -488,6 +557,21 @@ none | no-console | 932 | 20932 | 65001 | 437)
     judge "[--json] to files, $code_page" writes_as_linux "$code_page" file file --json /t1990,5,3 /sKATOH,BCD /d3,20
     judge "full disk, $code_page" fails_to_write "$code_page" full file /d3,20
     judge "closed output, $code_page" fails_to_write "$code_page" closed file /d3,20
+    # A file that cannot take the whole page keeps what it held before. Without a console,
+    # wine makes standard output's handle from the Unix descriptor, and that handle refuses
+    # SetEndOfFile (ERROR_INVALID_HANDLE), which a handle from Windows never does: the cut
+    # is tested where console_host opens the file as a Windows parent does.
+    if [ "$code_page" != none ]; then
+        judge "file-size limit, a fresh file, $code_page" keeps_file "$code_page" limit new 0
+        judge "file-size limit, appending, $code_page" keeps_file "$code_page" limit append 300
+    fi
+    if [ "$code_page" = 932 ] || [ "$code_page" = 65001 ]; then
+        if unshare -rm sh -c 'mount -t tmpfs -o size=4k tmpfs "$1"' sh "$work" 2>/dev/null; then
+            judge "full file system, appending, $code_page" keeps_file "$code_page" tmpfs append 3500
+        else
+            echo "skipped: the full file system case needs root or unshare -rm to mount a tmpfs"
+        fi
+    fi
     if [ "$code_page" != none ]; then
         judge "pipe nobody reads, $code_page" fails_to_write "$code_page" broken file /d3,20
         # A pipe in non-blocking mode whose buffer is full takes nothing, and says so by a

@@ -4,7 +4,8 @@
 // code page and runs the program with the standard handles asked for.
 //
 //   console_host CODE-PAGE OUT ERR PROGRAM [WORD...]
-//       OUT and ERR are each a file name, "pipe" (read here and copied to this process's
+//       OUT and ERR are each a file name, "+" and a file name (an existing file, written
+//       at its end as cmd.exe's >> does), "pipe" (read here and copied to this process's
 //       own standard output or error), "broken" (a pipe whose reader has gone), "nowait"
 //       (a pipe in non-blocking mode whose buffer is full and which nobody reads),
 //       "console" or "closed". A word @FILE stands for the lines of a UTF-8 file, one word
@@ -307,6 +308,14 @@ Target open_target(std::wstring_view name, SECURITY_ATTRIBUTES* inherit)
         }
     } else if (name == L"nowait") {
         open_full_pipe(target, inherit);
+    } else if (name.starts_with(L'+')) {
+        // An existing file, written at its end, as cmd.exe's >> opens it.
+        target.handle = CreateFileW(std::wstring(name.substr(1)).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, inherit, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (target.handle != INVALID_HANDLE_VALUE) {
+            SetFilePointerEx(target.handle, LARGE_INTEGER{}, nullptr, FILE_END);
+        }
     } else {
         target.handle = CreateFileW(std::wstring(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
