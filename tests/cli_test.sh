@@ -175,7 +175,7 @@ cut_back() {
     fi
     failed_write "$name" "$status" "$6"
 }
-all_three=(/t1990,5,3 /sKATOH,JUNPEI /d3,20)
+all_three=("/t1990,5,3" "/sKATOH,JUNPEI" "/d3,20")
 # With a file-size limit, in blocks of 512 bytes (bash in POSIX mode): each page is longer
 # than the limit, and the old bytes, shorter.
 for entry in 'C.UTF-8 2 new 0' 'ja_JP.SJIS 1 new 0' 'ja_JP.eucJP 1 new 0' 'C.UTF-8 2 after 700' \
@@ -197,9 +197,11 @@ done
 # On a full file system: a tmpfs of one page of 4,096 bytes, of which the old bytes leave
 # less than the page. Mounting it needs root or a user namespace (unshare -rm).
 mkdir "$work/small"
+# shellcheck disable=SC2016 # expanded by the namespace's shell
 if unshare -rm sh -c 'mount -t tmpfs -o size=4k tmpfs "$1"' sh "$work/small" 2>/dev/null; then
     for entry in 'C.UTF-8 after' 'ja_JP.eucJP append'; do
         read -r locale mode <<<"$entry"
+        # shellcheck disable=SC2016 # expanded by the namespace's shell
         unshare -rm bash -c 'mount -t tmpfs -o size=4k tmpfs "$1" && fill 3500 "$1/out" && into_file "$2" 3500 "$1/out" "$3" "${@:4}"
             status=$?; cp "$1/out" "$work/out"; exit $status' sh "$work/small" "$mode" "$locale" "${all_three[@]}"
         cut_back "full file system $entry" $? "$work/out" "$mode" 3500 "vessarin: No space left on device"

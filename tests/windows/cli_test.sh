@@ -196,7 +196,7 @@ keeps_file() {
     local target
     target=$(windows_path "$file")
     [ "$mode" = append ] && target=+$target
-    local words=("$exe_path" /t1990,5,3 /sKATOH,JUNPEI /d3,20)
+    local page_words=("$exe_path" "/t1990,5,3" "/sKATOH,JUNPEI" "/d3,20")
     : >"$work/err"
     : >"$work/host-err"
     if [ "$way" = limit ]; then
@@ -205,11 +205,11 @@ keeps_file() {
             set -o posix
             trap '' XFSZ
             ulimit -f 1
-            exec env LC_ALL="$wine_locale" "$wine" "$host" "$code_page" "$target" "$(windows_path "$work/err")" "${words[@]}"
+            exec env LC_ALL="$wine_locale" "$wine" "$host" "$code_page" "$target" "$(windows_path "$work/err")" "${page_words[@]}"
         ) 2>"$work/host-err"
         got=$?
     else
-        in_full_file_system "$code_page" "$target" "$old" "${words[@]}"
+        in_full_file_system "$code_page" "$target" "$old" "${page_words[@]}"
         got=$?
     fi
     head -c "$old" /dev/zero | tr '\0' x >"$work/want-out"
@@ -566,6 +566,7 @@ none | no-console | 932 | 20932 | 65001 | 437)
         judge "file-size limit, appending, $code_page" keeps_file "$code_page" limit append 300
     fi
     if [ "$code_page" = 932 ] || [ "$code_page" = 65001 ]; then
+        # shellcheck disable=SC2016 # expanded by the namespace's shell
         if unshare -rm sh -c 'mount -t tmpfs -o size=4k tmpfs "$1"' sh "$work" 2>/dev/null; then
             judge "full file system, appending, $code_page" keeps_file "$code_page" tmpfs append 3500
         else
