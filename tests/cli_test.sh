@@ -139,29 +139,76 @@ if [ -d "$work/locales/ja_JP.eucJP" ]; then
     failed_write "/dev/full LANG=ja_JP" $? "vessarin: No space left on device"
 fi
 
-# A file size limit below the page's size: the first write is cut short and the rest,
-# when resumed, fails with EFBIG. Limits are in blocks of 512 bytes (bash in POSIX mode).
-for entry in 'C.UTF-8 UTF-8 2' 'ja_JP.SJIS CP932 1' 'ja_JP.eucJP EUC-JP 1'; do
-    read -r locale charset blocks <<<"$entry"
-    iconv -f UTF-8 -t "$charset" "$work/all-three" >"$work/page"
-    head -c $((blocks * 512)) "$work/page" >"$work/want-out"
+# A regular file that cannot take the whole page (a file-size limit, a full file system)
+# keeps nothing of it: the program cuts the file back to where its first write began, ends
+# with status 2 and names the cause. It ignores SIGXFSZ itself; the limit would kill it
+# otherwise. The file first holds OLD bytes: a fresh file (new) holds none, and the page goes
+# after the OLD bytes that the same descriptor wrote first (after), is appended with >>
+# (append), or is written over the file from its start with 1<> (over), where a cut would
+# lose old bytes past the page: that file keeps its length.
+# fill OLD FILE puts the old bytes in the file; into_file MODE OLD FILE LOCALE WORDS... then
+# runs the program so, standard error in err.
+fill() {
+    head -c "$1" /dev/zero | tr '\0' x >"$2"
+}
+into_file() {
+    local mode=$1 old=$2 file=$3 locale=$4
+    shift 4
+    case $mode in
+    new) env LC_ALL="$locale" "$program" "$@" >"$file" ;;
+    after) { head -c "$old" /dev/zero | tr '\0' x && env LC_ALL="$locale" "$program" "$@"; } >"$file" ;;
+    append) env LC_ALL="$locale" "$program" "$@" >>"$file" ;;
+    over) env LC_ALL="$locale" "$program" "$@" 1<>"$file" ;;
+    esac 2>"$work/err"
+}
+export -f fill into_file
+export program work
+# cut_back NAME STATUS FILE MODE OLD LINE: the status, the file and standard error of the run.
+cut_back() {
+    local name=$1 status=$2 file=$3 mode=$4 old=$5
+    head -c "$old" /dev/zero | tr '\0' x >"$work/want-out"
+    if [ "$mode" = over ]; then
+        [ "$(wc -c <"$file")" = "$old" ] || { fail "$name: the file is $(wc -c <"$file") bytes, not $old"; return; }
+    elif ! cmp -s "$file" "$work/want-out"; then
+        fail "$name: the file holds $(wc -c <"$file") bytes, not its $old old ones"
+        return
+    fi
+    failed_write "$name" "$status" "$6"
+}
+all_three=("/t1990,5,3" "/sKATOH,JUNPEI" "/d3,20")
+# With a file-size limit, in blocks of 512 bytes (bash in POSIX mode): each page is longer
+# than the limit, and the old bytes, shorter.
+for entry in 'C.UTF-8 2 new 0' 'ja_JP.SJIS 1 new 0' 'ja_JP.eucJP 1 new 0' 'C.UTF-8 2 after 700' \
+    'C.UTF-8 2 append 700' 'C.UTF-8 2 over 1500' 'C.UTF-8 4 new 0 --json'; do
+    read -r locale blocks mode old json <<<"$entry"
+    env LC_ALL="$locale" "$program" ${json:+"$json"} "${all_three[@]}" >"$work/page"
     if [ "$(wc -c <"$work/page")" -le $((blocks * 512)) ]; then
-        fail "file size limit $locale: the page fits in $blocks blocks; lower the limit"
+        fail "file size limit $entry: the page fits in $blocks blocks; lower the limit"
         continue
     fi
+    fill "$old" "$work/out"
     (
         set -o posix
-        trap '' XFSZ
         ulimit -f "$blocks"
-        exec env LC_ALL="$locale" "$program" /t1990,5,3 /sKATOH,JUNPEI /d3,20 >"$work/out" 2>"$work/err"
+        into_file "$mode" "$old" "$work/out" "$locale" ${json:+"$json"} "${all_three[@]}"
     )
-    status=$?
-    if cmp -s "$work/out" "$work/want-out"; then
-        failed_write "file size limit $locale" $status "vessarin: File too large"
-    else
-        fail "file size limit $locale: standard output is not the first $((blocks * 512)) bytes of the page"
-    fi
+    cut_back "file size limit $entry" $? "$work/out" "$mode" "$old" "vessarin: File too large"
 done
+# On a full file system: a tmpfs of one page of 4,096 bytes, of which the old bytes leave
+# less than the page. Mounting it needs root or a user namespace (unshare -rm).
+mkdir "$work/small"
+# shellcheck disable=SC2016 # expanded by the namespace's shell
+if unshare -rm sh -c 'mount -t tmpfs -o size=4k tmpfs "$1"' sh "$work/small" 2>/dev/null; then
+    for entry in 'C.UTF-8 after' 'ja_JP.eucJP append'; do
+        read -r locale mode <<<"$entry"
+        # shellcheck disable=SC2016 # expanded by the namespace's shell
+        unshare -rm bash -c 'mount -t tmpfs -o size=4k tmpfs "$1" && fill 3500 "$1/out" && into_file "$2" 3500 "$1/out" "$3" "${@:4}"
+            status=$?; cp "$1/out" "$work/out"; exit $status' sh "$work/small" "$mode" "$locale" "${all_three[@]}"
+        cut_back "full file system $entry" $? "$work/out" "$mode" 3500 "vessarin: No space left on device"
+    done
+else
+    echo "skipped: the full file system cases need root or unshare -rm to mount a tmpfs"
+fi
 
 # Faults around the program: a closed standard output is a failed write; a closed standard
 # error still gives the usage status; a reader that goes away early does not hang it.

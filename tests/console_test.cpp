@@ -1,5 +1,5 @@
 // Choosing the terminal's character set from the locale.
-#include "platform/terminal/console.hpp"
+#include "platform/posix/console.hpp"
 
 #include <gtest/gtest.h>
 

@@ -50,6 +50,7 @@ auto c = u8'"'; auto d = L'\\''; "鬱"|鬱
 // "院"\n/* "院" */ "鬱"|鬱
 R"x(")院)x" "鬱"|院鬱
 u8R"(\\)" "鬱"|鬱
+u8R"(")院)"|院
 "line one\\\n院" "鬱"|院鬱
 "ABC"|
 EOF
@@ -65,6 +66,24 @@ if "$tool" -I "$work/src" "$work/table.hpp" "$work/other/main.cpp" 2>"$work/err"
     pass
 else
     fail "includes: $(cat "$work/err") $(keys_of_table "$work/table.hpp" 2>/dev/null | tr '\n' ' ')"
+fi
+# Without -I, an include beside the including file is found all the same.
+rm -f "$work/table.hpp"
+if "$tool" "$work/table.hpp" "$work/other/main.cpp" 2>"$work/err" &&
+    [ "$(keys_of_table "$work/table.hpp")" = "$(keys_of_text 鬱院)" ]; then
+    pass
+else
+    fail "an include beside the source, no -I: $(cat "$work/err") $(keys_of_table "$work/table.hpp" 2>/dev/null | tr '\n' ' ')"
+fi
+
+# A table without a source is a mistake of the command line, not a table of no characters.
+rm -f "$work/table.hpp"
+"$tool" "$work/table.hpp" 2>"$work/err"
+status=$?
+if [ $status = 2 ] && grep -q '^usage: make_jis_table ' "$work/err" && [ ! -e "$work/table.hpp" ]; then
+    pass
+else
+    fail "a table and no source: status $status, $(cat "$work/err")"
 fi
 
 # The bytes of each character, in code page 932 and EUC-JP: the first and last cells of
@@ -96,23 +115,32 @@ else
 fi
 
 # Characters that are not one JIS X 0208 character in both sets fail the tool, which names
-# the character and where it is used, and writes nothing.
-while IFS='|' read -r text name; do
-    printf '"%s"\n' "$text" >"$work/case.cpp"
+# the character and the line where it is used, and writes nothing. Each row is a source as
+# printf %b writes it, the character's name and its line: a backslash that continues a
+# string literal on the next line still counts that line, and characters of two, three and
+# four bytes, the lead byte 0xE0 and the first three-byte character U+0800 among them, are
+# named whole.
+while IFS='|' read -r source name line; do
+    printf '%b\n' "$source" >"$work/case.cpp"
+    name=$(printf '%b' "$name")
     rm -f "$work/table.hpp"
     "$tool" "$work/table.hpp" "$work/case.cpp" 2>"$work/err"
     status=$?
-    want="make_jis_table: $name ($work/case.cpp:1) is not one JIS X 0208 character in both CP932 and EUC-JP"
+    want="make_jis_table: $name ($work/case.cpp:$line) is not one JIS X 0208 character in both CP932 and EUC-JP"
     if [ $status = 1 ] && [ "$(cat "$work/err")" = "$want" ] && [ ! -e "$work/table.hpp" ]; then
         pass
     else
         fail "refusing $name: status $status, $(cat "$work/err")"
     fi
 done <<'EOF'
-鬱€|U+20AC €
-ｱ|U+FF71 ｱ
-髙|U+9AD9 髙
-😀|U+1F600 😀
+"鬱€"|U+20AC €|1
+"ｱ"|U+FF71 ｱ|1
+"髙"|U+9AD9 髙|1
+"😀"|U+1F600 😀|1
+"ก"|U+0E01 ก|1
+"é"|U+00E9 é|1
+"\u0800"|U+0800 \u0800|1
+"one \\\ntwo"\n"€"|U+20AC €|3
 EOF
 
 # A table at full load: 512 characters drawn from all of JIS X 0208 by a fixed linear

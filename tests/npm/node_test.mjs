@@ -166,6 +166,8 @@ const MISTAKES = [
   ['a number for a word', ['/t1990,5,3', 1990]],
   ['a string for the words', '/t1990,5,3'],
   ['no words at all', undefined],
+  // A hole at index 0, which forEach skips.
+  ['a sparse array', [, '/d3,20']],
 ];
 for (const [name, words] of MISTAKES) {
   for (const method of ['run', 'read']) {
@@ -173,7 +175,8 @@ for (const [name, words] of MISTAKES) {
       try {
         vessarin[method](words);
       } catch (error) {
-        return error instanceof TypeError ? '' : `threw ${error}`;
+        // The package's own message, which names the function, not the engine's.
+        return error instanceof TypeError && error.message.startsWith(`${method}: `) ? '' : `threw ${error}`;
       }
       return 'it did not throw';
     });
@@ -231,11 +234,32 @@ for (const words of BIN_CASES) {
 // terminal program ends with, which shows that the fault was made.
 const FAULTS = [
   ['a full disk', '$VESSARIN /d3,20 >/dev/full', 2],
-  // bash counts the limit in KiB: the page of 1,084 bytes is cut after 1,024.
-  ['a file size limit below the page', `trap '' XFSZ; ulimit -f 1; $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20 >out; status=$?; cat out; exit $status`, 2],
+  // bash counts the limit in KiB: the page of 1,084 bytes cannot be written past 1,024, and
+  // the file keeps what it held before the run, nothing (>) or its 700 bytes (>>).
+  ['a file size limit below the page', 'ulimit -f 1; $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20 >out; status=$?; cat out; exit $status', 2],
+  ['a file size limit, appending', 'printf %700s >out; ulimit -f 1; $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20 >>out; status=$?; cat out; exit $status', 2],
+  ['a file size limit, after other bytes', 'ulimit -f 1; { printf %700s; $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20; } >out; status=$?; cat out; exit $status', 2],
+  ['a file size limit, over a longer file', 'printf %1500s >out; ulimit -f 1; $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20 1<>out; status=$?; wc -c <out; exit $status', 2],
   ['a closed standard error', '$VESSARIN /x 2>&-', 1],
+  // An errno that the bin's table of strerror's words lacks (EDESTADDRREQ).
+  ['an unconnected UDP socket', `/usr/bin/python3 -c '
+import socket, subprocess, sys
+udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+sys.exit(subprocess.run(sys.argv[1:] + ["/d3,20"], stdout=udp.fileno()).returncode)
+' $VESSARIN`, 2],
   ['a reader that goes away early', '(sleep 0.5; exec $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20) | true; exit ${PIPESTATUS[0]}', 141],
 ];
+// A full file system: a tmpfs of one page of 4,096 bytes, which 3,500 old bytes leave too
+// small for the page. Mounting it needs root or a user namespace.
+const SMALL = 'mkdir -p small && unshare -rm bash -c \'mount -t tmpfs -o size=4k tmpfs small &&';
+if (spawnSync('unshare', ['-rm', 'sh', '-c', 'mount -t tmpfs -o size=4k tmpfs "$1"', 'sh', project]).status === 0) {
+  FAULTS.push(
+    ['a full file system, appending', `${SMALL} printf %3500s >small/out && $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20 >>small/out; status=$?; cat small/out; exit $status'`, 2],
+    ['a full file system, after other bytes', `${SMALL} { printf %3500s; $VESSARIN /t1990,5,3 /sKATOH,JUNPEI /d3,20; } >small/out; status=$?; cat small/out; exit $status'`, 2],
+  );
+} else {
+  console.log('skipped: the full file system cases need root or unshare -rm to mount a tmpfs');
+}
 for (const [name, line, status] of FAULTS) {
   await check(`npx vessarin with ${name}`, () => {
     const want = shell(line, program);

@@ -182,6 +182,75 @@ fails_to_write() {
 }
 
 
+# keeps_file CODE-PAGE WAY MODE OLD: standard output a disk file that cannot take the whole
+# page, standard error in a file. The file first holds OLD bytes; the page goes to a fresh
+# file (MODE new) or at the end of the old bytes, as cmd.exe's >> writes (append). It cannot
+# go whole under a file-size limit of 512 bytes (WAY limit), where wine's write fails after
+# a part, as a write to a full disk does; or on a full file system (WAY tmpfs), a tmpfs of
+# 4,096 bytes. The run must end with status 2 and one line, and the file hold its OLD bytes
+# alone. Windows has no SIGXFSZ, which wine would pass on as a kill: the limit's case
+# ignores it for the program, as the terminal program does itself.
+keeps_file() {
+    local code_page=$1 way=$2 mode=$3 old=$4 file=$work/out
+    [ "$way" = tmpfs ] && file=$work/small/out
+    local target
+    target=$(windows_path "$file")
+    [ "$mode" = append ] && target=+$target
+    local page_words=("$exe_path" "/t1990,5,3" "/sKATOH,JUNPEI" "/d3,20")
+    : >"$work/err"
+    : >"$work/host-err"
+    if [ "$way" = limit ]; then
+        head -c "$old" /dev/zero | tr '\0' x >"$file"
+        (
+            set -o posix
+            trap '' XFSZ
+            ulimit -f 1
+            exec env LC_ALL="$wine_locale" "$wine" "$host" "$code_page" "$target" "$(windows_path "$work/err")" "${page_words[@]}"
+        ) 2>"$work/host-err"
+        got=$?
+    else
+        in_full_file_system "$code_page" "$target" "$old" "${page_words[@]}"
+        got=$?
+    fi
+    head -c "$old" /dev/zero | tr '\0' x >"$work/want-out"
+    local text
+    text=$(cat "$work/err")
+    if [ "$got" = 2 ] && cmp -s "$work/out" "$work/want-out" && [[ $text == "vessarin: "?* ]] &&
+        [ "$(wc -l <"$work/err")" = 1 ]; then
+        return 0
+    fi
+    echo "status $got, the file holds $(wc -c <"$work/out") bytes (expected $old), standard error: $(cat "$work/err")"
+    [ -s "$work/host-err" ] && cat "$work/host-err"
+    return 1
+}
+
+# in_full_file_system CODE-PAGE TARGET OLD PROGRAM WORDS...: runs console_host in a mount
+# namespace of its own (unshare -rm) where a tmpfs of 4,096 bytes, holding a file of OLD
+# bytes, is mounted on small; copies that file to out afterwards. Files are opened by the
+# wineserver, which must therefore see the tmpfs: the namespace runs one of its own, for a
+# twin of the tests' prefix (the same drive_c, copies of the registry), which it ends before
+# the namespace goes.
+in_full_file_system() {
+    local code_page=$1 target=$2 old=$3
+    shift 3
+    rm -rf "$work/twin"
+    mkdir -p "$work/twin/dosdevices" "$work/small"
+    cp "$WINEPREFIX"/*.reg "$WINEPREFIX/.update-timestamp" "$work/twin/"
+    ln -s "$WINEPREFIX/drive_c" "$work/twin/drive_c"
+    ln -s ../drive_c "$work/twin/dosdevices/c:"
+    ln -s / "$work/twin/dosdevices/z:"
+    # shellcheck disable=SC2016 # expanded by the namespace's shell
+    WINEPREFIX=$work/twin unshare -rm bash -c '
+        mount -t tmpfs -o size=4k tmpfs "$1" || exit 125
+        head -c "$2" /dev/zero | tr "\0" x >"$1/out"
+        env LC_ALL="$3" "${@:5}"
+        status=$?
+        cp "$1/out" "$4"
+        "$WINESERVER" -k
+        exit $status' sh "$work/small" "$old" "$wine_locale" "$work/out" \
+        "$wine" "$host" "$code_page" "$target" "$(windows_path "$work/err")" "$@" 2>"$work/host-err"
+}
+
 # shows CODE-PAGE OUT ERR STATUS EXPECTED-FILE WORDS...: what the console shows after the
 # run, each line without its trailing blanks, and the status.
 shows() {
@@ -240,16 +309,16 @@ reads_utf16_word() {
 
 # names_cause CODE-PAGE OUT MESSAGE-FILE: with standard error in a file, the failure line is
 # "vessarin: ", the system's message for the cause and LF, in code page 932 under code page
-# 932 and in UTF-8 under any other and without a console.
+# 932, in EUC-JP under 20932, and in UTF-8 under any other and without a console.
 names_cause() {
     local code_page=$1 out=$2 message=$3
     run_windows "$code_page" "$out" file /d3,20
     { printf 'vessarin: '; cat "$message"; printf '\n'; } >"$work/want-line"
-    if [ "$code_page" = 932 ]; then
-        iconv -f UTF-8 -t CP932 "$work/want-line" >"$work/want-err"
-    else
-        cp "$work/want-line" "$work/want-err"
-    fi
+    case $code_page in
+    932) iconv -f UTF-8 -t CP932 "$work/want-line" >"$work/want-err" ;;
+    20932) iconv -f UTF-8 -t EUC-JP "$work/want-line" >"$work/want-err" ;;
+    *) cp "$work/want-line" "$work/want-err" ;;
+    esac
     [ "$got" = 2 ] && [ ! -s "$work/out" ] && cmp -s "$work/err" "$work/want-err" && return 0
     echo "status $got, or another line than: $(cat "$work/want-line")"
     show_difference "$work/want-err" "$work/err"
@@ -274,8 +343,9 @@ ends_unseen() {
     return 1
 }
 
-# open_window PROGRAM [WORD...]: console_host makes a console with a window, starts the
-# program suspended in it and leaves it; the X window's id is in window. tell and
+# open_window OUT PROGRAM [WORD...]: console_host makes a console with a window, starts the
+# program suspended in it, with its standard output on that console (OUT console) or in
+# the file out (OUT file), and leaves it; the X window's id is in window. tell and
 # close_window talk to console_host and end it.
 windows_opened=0
 open_window() {
@@ -283,7 +353,13 @@ open_window() {
     local title="vessarin test $$ $windows_opened"
     rm -f "$work/to-host" "$work/from-host" "$work/screen"
     mkfifo "$work/to-host" "$work/from-host"
-    LC_ALL=$window_locale "$wine" "$host" window "$title" "$(windows_path "$work/screen")" "$@" \
+    local out=console
+    if [ "$1" = file ]; then
+        : >"$work/out"
+        out=$(windows_path "$work/out")
+    fi
+    shift
+    LC_ALL=$window_locale "$wine" "$host" window "$title" "$(windows_path "$work/screen")" "$out" "$@" \
         <"$work/to-host" >"$work/from-host" 2>"$work/host-err" &
     host_pid=$!
     exec {to_host}>"$work/to-host" {from_host}<"$work/from-host"
@@ -337,10 +413,14 @@ screenshot() {
 }
 
 # want_question WORDS...: the console must show the program's output for the words and the
-# question after it.
+# question after it; with out=file, its standard error alone.
 want_question() {
     run_native 65001 "$@"
-    cat "$work/want-out" "$work/want-err" >"$work/want-screen"
+    if [ "${out:-console}" = file ]; then
+        cat "$work/want-err" >"$work/want-screen"
+    else
+        cat "$work/want-out" "$work/want-err" >"$work/want-screen"
+    fi
     printf '%s' "$prompt" >>"$work/want-screen"
 }
 
@@ -352,15 +432,16 @@ screen_is() {
     return 1
 }
 
-# asks_in_window NAME WORDS...: alone in a console with a window, as after a start from
+# asks_in_window NAME OUT WORDS...: alone in a console with a window, as after a start from
 # Explorer, the program writes, asks for a key and waits: the key typed into the window
-# is the one that answers, and the status is the Linux build's. The screenshot goes to
-# NAME.png.
+# is the one that answers, and the status is the Linux build's. With OUT file, standard
+# output goes to a file, which then holds the Linux build's output, and the question still
+# comes since standard error is on the console. The screenshot goes to NAME.png.
 asks_in_window() {
-    local name=$1 ok=0
-    shift
+    local name=$1 out=$2 ok=0
+    shift 2
     want_question "$@"
-    open_window "$exe_path" "$@" || { close_window; return 1; }
+    open_window "$out" "$exe_path" "$@" || { close_window; return 1; }
     if tell resume resumed && tell question asked && screen_is "$work/want-screen"; then
         screenshot "$name" || ok=1
         # Only the release of the space, the key that answered, is left unread.
@@ -370,6 +451,11 @@ asks_in_window() {
         ok=1
     fi
     close_window
+    if [ "$out" = file ] && ! cmp -s "$work/out" "$work/want-out"; then
+        echo "the file of standard output differs"
+        show_difference "$work/want-out" "$work/out"
+        ok=1
+    fi
     return "$ok"
 }
 
@@ -378,7 +464,7 @@ asks_in_window() {
 drops_early_keys() {
     local ok=0
     want_question /d3,20
-    open_window "$exe_path" /d3,20 || { close_window; return 1; }
+    open_window console "$exe_path" /d3,20 || { close_window; return 1; }
     type_keys Return
     if tell "typed 0d" typed && tell resume resumed && tell question asked && screen_is "$work/want-screen"; then
         type_keys space
@@ -395,7 +481,7 @@ drops_early_keys() {
 ignores_lone_keys() {
     local ok=0
     want_question /d3,20
-    open_window "$exe_path" /d3,20 || { close_window; return 1; }
+    open_window console "$exe_path" /d3,20 || { close_window; return 1; }
     if tell resume resumed && tell question asked; then
         xdotool keyup --window "$window" Return 2>/dev/null
         type_keys Shift_L Control_L Alt_L space
@@ -412,7 +498,7 @@ ignores_lone_keys() {
 shares_window() {
     local ok=0
     run_native 65001 /d3,20
-    open_window cmd.exe /c "$exe_path" /d3,20 || { close_window; return 1; }
+    open_window console cmd.exe /c "$exe_path" /d3,20 || { close_window; return 1; }
     if tell resume resumed && tell end "status 0 left" && screen_is "$work/want-out"; then
         screenshot shared || ok=1
     else
@@ -471,6 +557,22 @@ none | no-console | 932 | 20932 | 65001 | 437)
     judge "[--json] to files, $code_page" writes_as_linux "$code_page" file file --json /t1990,5,3 /sKATOH,BCD /d3,20
     judge "full disk, $code_page" fails_to_write "$code_page" full file /d3,20
     judge "closed output, $code_page" fails_to_write "$code_page" closed file /d3,20
+    # A file that cannot take the whole page keeps what it held before. Without a console,
+    # wine makes standard output's handle from the Unix descriptor, and that handle refuses
+    # SetEndOfFile (ERROR_INVALID_HANDLE), which a handle from Windows never does: the cut
+    # is tested where console_host opens the file as a Windows parent does.
+    if [ "$code_page" != none ]; then
+        judge "file-size limit, a fresh file, $code_page" keeps_file "$code_page" limit new 0
+        judge "file-size limit, appending, $code_page" keeps_file "$code_page" limit append 300
+    fi
+    if [ "$code_page" = 932 ] || [ "$code_page" = 65001 ]; then
+        # shellcheck disable=SC2016 # expanded by the namespace's shell
+        if unshare -rm sh -c 'mount -t tmpfs -o size=4k tmpfs "$1"' sh "$work" 2>/dev/null; then
+            judge "full file system, appending, $code_page" keeps_file "$code_page" tmpfs append 3500
+        else
+            echo "skipped: the full file system case needs root or unshare -rm to mount a tmpfs"
+        fi
+    fi
     if [ "$code_page" != none ]; then
         judge "pipe nobody reads, $code_page" fails_to_write "$code_page" broken file /d3,20
         # A pipe in non-blocking mode whose buffer is full takes nothing, and says so by a
@@ -548,7 +650,7 @@ messages)
             fail "the message for error ${cause#* } is not Japanese: this suite proves nothing"
         fi
     done
-    for code_page in 932 65001 437 none; do
+    for code_page in 932 20932 65001 437 none; do
         judge "full disk, the message in Japanese, $code_page" names_cause "$code_page" full "$work/message-full"
         judge "closed output, the message in Japanese, $code_page" names_cause "$code_page" closed "$work/message-closed"
         [ "$code_page" != none ] &&
@@ -582,8 +684,9 @@ window)
     # one, as after a start from Explorer, the program asks for a key after writing, and
     # waits until a key is typed into that window.
     mkdir -p "$screenshots"
-    judge "no words, alone in a console with a window" asks_in_window usage
-    judge "[/d3,20] alone in a console with a window" asks_in_window day /d3,20
+    judge "no words, alone in a console with a window" asks_in_window usage console
+    judge "[/d3,20] alone in a console with a window" asks_in_window day console /d3,20
+    judge "[/x] alone in a console with a window, standard output in a file" asks_in_window usage-output-in-file file /x
     judge "Enter typed before the question does not answer it" drops_early_keys
     judge "a release alone, Shift, Ctrl and Alt do not answer the question" ignores_lone_keys
     judge "under cmd.exe in a window it shares the console and does not wait" shares_window

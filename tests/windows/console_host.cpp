@@ -4,7 +4,8 @@
 // code page and runs the program with the standard handles asked for.
 //
 //   console_host CODE-PAGE OUT ERR PROGRAM [WORD...]
-//       OUT and ERR are each a file name, "pipe" (read here and copied to this process's
+//       OUT and ERR are each a file name, "+" and a file name (an existing file, written
+//       at its end as cmd.exe's >> does), "pipe" (read here and copied to this process's
 //       own standard output or error), "broken" (a pipe whose reader has gone), "nowait"
 //       (a pipe in non-blocking mode whose buffer is full and which nobody reads),
 //       "console" or "closed". A word @FILE stands for the lines of a UTF-8 file, one word
@@ -18,12 +19,14 @@
 //       standard error or both go to a pipe and the other to that console. Once the
 //       program has ended, which it must do by itself, copies what came through the pipe
 //       to standard output. The program's exit status is this one's.
-//   console_host window TITLE SCREEN PROGRAM [WORD...]
+//   console_host window TITLE SCREEN OUT PROGRAM [WORD...]
 //       Makes a console with a window titled TITLE, starts the program suspended in it and
 //       leaves that console, so that the program is alone in a console with a window that
 //       a person can see, as after a start from Explorer. Handles to the console's screen
 //       and input, kept from before, let this process watch both without joining the
-//       console again, which would put a second process in it. Then it takes commands on
+//       console again, which would put a second process in it. OUT is "console", or a file
+//       name for the program's standard output, its input and errors staying on the
+//       console. Then it takes commands on
 //       standard input, one a line, and answers each with one line on standard output:
 //         typed KEY   waits until the console's input holds a release of the virtual key
 //                     KEY (two hexadecimal digits): what was typed into the window has come
@@ -305,6 +308,14 @@ Target open_target(std::wstring_view name, SECURITY_ATTRIBUTES* inherit)
         }
     } else if (name == L"nowait") {
         open_full_pipe(target, inherit);
+    } else if (name.starts_with(L'+')) {
+        // An existing file, written at its end, as cmd.exe's >> opens it.
+        target.handle = CreateFileW(std::wstring(name.substr(1)).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, inherit, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (target.handle != INVALID_HANDLE_VALUE) {
+            SetFilePointerEx(target.handle, LARGE_INTEGER{}, nullptr, FILE_END);
+        }
     } else {
         target.handle = CreateFileW(std::wstring(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -512,7 +523,21 @@ DWORD run_window(int argc, wchar_t** argv)
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = start_process(command_line(argc, argv, 4), CREATE_SUSPENDED, startup);
+    const std::wstring_view out = argv[4];
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    Target file;
+    if (out != L"console") {
+        file = open_target(out, &inherit);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = open_console(L"CONIN$", &inherit);
+        startup.hStdOutput = file.handle;
+        startup.hStdError = open_console(L"CONOUT$", &inherit);
+    }
+    PROCESS_INFORMATION process = start_process(command_line(argc, argv, 5), CREATE_SUSPENDED, startup);
+    // Only the program may hold the file, which the tests read when it has ended.
+    if (file.handle != nullptr) {
+        CloseHandle(file.handle);
+    }
     FreeConsole();
     answer(L"ready");
 
@@ -597,13 +622,13 @@ int wmain(int argc, wchar_t** argv)
     if (argc >= 5 && mode == L"alone") {
         return static_cast<int>(run_alone(argc, argv));
     }
-    if (argc >= 5 && mode == L"window") {
+    if (argc >= 6 && mode == L"window") {
         return static_cast<int>(run_window(argc, argv));
     }
     if (argc < 5) {
         write_utf8(STD_ERROR_HANDLE, L"usage: console_host CODE-PAGE OUT ERR PROGRAM [WORD...]\n"
                                      L"       console_host alone nowindow|hidden out|err|both PROGRAM [WORD...]\n"
-                                     L"       console_host window TITLE SCREEN PROGRAM [WORD...]\n"
+                                     L"       console_host window TITLE SCREEN OUT PROGRAM [WORD...]\n"
                                      L"       console_host message CODE\n"
                                      L"       console_host acp\n");
         return 120;

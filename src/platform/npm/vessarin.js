@@ -35,14 +35,17 @@ function checkWords(words, caller) {
   if (!Array.isArray(words)) {
     throw new TypeError(`${caller}: the words must be an array of strings`);
   }
-  words.forEach((word, index) => {
+  // Every index up to the length, so that a hole in a sparse array is a word that is not a
+  // string, as it would be for spawn, rather than one that forEach would skip.
+  for (let index = 0; index < words.length; ++index) {
+    const word = words[index];
     if (typeof word !== 'string') {
       throw new TypeError(`${caller}: words[${index}] is not a string`);
     }
     if (word.includes('\0')) {
       throw new TypeError(`${caller}: words[${index}] holds a NUL character, which no argument word can`);
     }
-  });
+  }
 }
 
 // Writes the words into the module's input buffer as UTF-8, each ending in a NUL byte, and

@@ -3,9 +3,10 @@
 #include "run.hpp"
 
 #include "front/entry.hpp"
-#include "console.hpp"
+#include "platform/posix/console.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -21,14 +22,14 @@ bool write_page(int fd, const Page& page, Charset charset)
         return false;
     }
     if (charset == Charset::utf8) {
-        return write_all(fd, page.text());
+        return write_whole(fd, page.text());
     }
     Page encoded;
     if (!encode(page.text(), charset, encoded)) {
         errno = encoded.overflowed ? ENOBUFS : EILSEQ;
         return false;
     }
-    return write_all(fd, encoded.text());
+    return write_whole(fd, encoded.text());
 }
 
 void print_usage()
@@ -42,6 +43,10 @@ void print_usage()
 
 int run(int argc, const char* const* argv)
 {
+    // A file-size limit would otherwise kill the process halfway through the page, before
+    // it could take the part it wrote back and say why: ignored, the signal leaves the write
+    // failing with EFBIG instead.
+    std::signal(SIGXFSZ, SIG_IGN);
     Page page;
     const std::span<const char* const> words(argv + (argc > 0 ? 1 : 0), argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     const Outcome outcome = compose_run(words, page);

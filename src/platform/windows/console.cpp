@@ -26,21 +26,67 @@ bool write_console(HANDLE console, std::wstring_view text)
     return true;
 }
 
-bool write_bytes(HANDLE file, std::string_view bytes)
+// Writes the bytes, counting in written what went out, until all have or a write fails.
+bool write_counted(HANDLE file, std::string_view bytes, std::size_t& written)
 {
     while (!bytes.empty()) {
-        DWORD written = 0;
-        if (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) == 0) {
+        DWORD count = 0;
+        if (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr) == 0) {
             return false;
         }
         // A pipe in non-blocking mode may take nothing, which would otherwise loop for ever.
-        if (written == 0) {
+        if (count == 0) {
             SetLastError(ERROR_WRITE_FAULT);
             return false;
         }
-        bytes.remove_prefix(written);
+        written += count;
+        bytes.remove_prefix(count);
     }
     return true;
+}
+
+bool write_bytes(HANDLE file, std::string_view bytes)
+{
+    std::size_t written = 0;
+    return write_counted(file, bytes, written);
+}
+
+// The end of a disk file that a write to the handle would extend: its size, when its file
+// pointer stands there. False for a pipe, a console or a device, and for a file written in
+// its middle, whose old bytes a cut would lose.
+bool end_to_extend(HANDLE file, LARGE_INTEGER& end)
+{
+    LARGE_INTEGER pointer{};
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &end) != 0 &&
+           SetFilePointerEx(file, LARGE_INTEGER{}, &pointer, FILE_CURRENT) != 0 && pointer.QuadPart == end.QuadPart;
+}
+
+// Writes the bytes whole or, in a disk file that they were to extend (a full disk, a quota),
+// not at all: a failed write cuts the file back to where the first of them went, keeping
+// the write's error. A WriteFile that fails may still have put part of its bytes in the
+// file without counting them (wine's does, under a file-size limit), so what the file
+// grew by is what counts: the cut is made only when that is no more than the bytes, so
+// that a file that grew further, whose end another writer wrote, keeps it.
+bool write_whole(HANDLE file, std::string_view bytes)
+{
+    LARGE_INTEGER start{};
+    const bool extends = end_to_extend(file, start);
+    std::size_t written = 0;
+    if (write_counted(file, bytes, written)) {
+        return true;
+    }
+    if (!extends) {
+        return false;
+    }
+    const DWORD cause = GetLastError();
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) != 0 && size.QuadPart > start.QuadPart &&
+        size.QuadPart <= start.QuadPart + static_cast<LONGLONG>(bytes.size()) &&
+        SetFilePointerEx(file, start, nullptr, FILE_BEGIN) != 0) {
+        SetEndOfFile(file);
+    }
+    SetLastError(cause);
+    return false;
 }
 
 bool is_console(HANDLE handle)
@@ -98,14 +144,14 @@ bool write_page(HANDLE handle, const Page& page, bool utf8)
     }
     const Charset charset = utf8 ? Charset::utf8 : charset_of_code_page(GetConsoleOutputCP());
     if (charset == Charset::utf8) {
-        return write_bytes(handle, text);
+        return write_whole(handle, text);
     }
     Page encoded;
     if (!encode(text, charset, encoded)) {
         SetLastError(encoded.overflowed ? ERROR_INSUFFICIENT_BUFFER : ERROR_NO_UNICODE_TRANSLATION);
         return false;
     }
-    return write_bytes(handle, encoded.text());
+    return write_whole(handle, encoded.text());
 }
 
 void report_failure(DWORD error)

@@ -19,7 +19,8 @@ Charset charset_of_code_page(UINT code_page);
 // whatever the console's code page; to a file or a pipe as bytes in the character set of
 // the console's output code page, lines ending in LF, or in UTF-8 whatever the code page
 // when utf8 is set (a JSON document). False, with the thread's last error set, when the
-// page overflowed, cannot be encoded or cannot be written.
+// page overflowed, cannot be encoded or cannot be written; a disk file that the page was
+// to extend then keeps nothing of it.
 bool write_page(HANDLE handle, const Page& page, bool utf8 = false);
 
 // Writes "vessarin: ", the system's message for the error and a newline to standard error.

@@ -1,4 +1,4 @@
-// Finds the terminal's character set from the locale, and writes bytes to a file descriptor.
+// Finds the console's character set from the locale, and writes bytes to a file descriptor.
 #pragma once
 
 #include "front/charset.hpp"
@@ -29,5 +29,13 @@ Charset console_charset();
 // False with errno set when a write fails; a descriptor that would block (EAGAIN) fails
 // at once rather than being polled.
 bool write_all(int fd, std::string_view bytes);
+
+// Writes all of bytes as write_all does, and never leaves part of them behind in a regular
+// file that they were to extend: when a write fails there (a file-size limit, a full disk, a
+// quota), the file is cut back to its end before the first of them, errno staying the
+// write's. A pipe, a terminal or a device keeps what it took, since nothing can take that
+// back; so does a file written in its middle, whose old bytes a cut would lose, and a file
+// that another writer extended meanwhile.
+bool write_whole(int fd, std::string_view bytes);
 
 } // namespace vessarin

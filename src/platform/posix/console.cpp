@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <fcntl.h>
 #include <initializer_list>
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vessarin {
@@ -46,6 +48,43 @@ std::string_view locale_from_environment()
         }
     }
     return {};
+}
+
+// Writes the bytes, counting in written what went out, until all have or a write fails.
+bool write_counted(int fd, std::string_view bytes, std::size_t& written)
+{
+    while (!bytes.empty()) {
+        const ssize_t count = write(fd, bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        written += static_cast<std::size_t>(count);
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+// The end of a regular file that a write to fd would extend: the file's size, where its
+// offset stands unless it was opened to append, which writes at the end wherever the offset
+// is. Nothing for what is not a regular file, for a file that cannot tell its offset, and
+// for one written in its middle.
+std::optional<off_t> end_to_extend(int fd)
+{
+    struct stat file{};
+    if (fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+        return std::nullopt;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0) {
+        return std::nullopt;
+    }
+    if ((flags & O_APPEND) == 0 && lseek(fd, 0, SEEK_CUR) != file.st_size) {
+        return std::nullopt;
+    }
+    return file.st_size;
 }
 
 } // namespace
@@ -111,17 +150,31 @@ Charset console_charset()
 
 bool write_all(int fd, std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    std::size_t written = 0;
+    return write_counted(fd, bytes, written);
+}
+
+bool write_whole(int fd, std::string_view bytes)
+{
+    const auto start = end_to_extend(fd);
+    std::size_t written = 0;
+    if (write_counted(fd, bytes, written)) {
+        return true;
     }
-    return true;
+    if (!start || written == 0) {
+        return false;
+    }
+    // Only when the file ends where the bytes that went out end are they its tail: a file
+    // that grew further has bytes of another writer after them, which stay. The offset goes
+    // back too, so that whoever writes to this descriptor next leaves no hole.
+    const int cause = errno;
+    struct stat file{};
+    if (fstat(fd, &file) == 0 && file.st_size == *start + static_cast<off_t>(written) &&
+        ftruncate(fd, *start) == 0) {
+        lseek(fd, *start, SEEK_SET);
+    }
+    errno = cause;
+    return false;
 }
 
 } // namespace vessarin
