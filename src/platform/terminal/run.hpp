@@ -1,4 +1,4 @@
-// The POSIX terminal's front: words from main, the character set from the locale, one
+// The POSIX terminal's platform program: words from main, the character set from the locale, one
 // write(2) per page, and the exit status.
 #pragma once
 
