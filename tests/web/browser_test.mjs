@@ -567,17 +567,20 @@ await check('kana: a whole name typed into 姓 fills both parts', async () => {
 // While a name is typed with the keyboard up, its romaji and its spellings are in view
 // beside the kana field, and so is the note on kanji, which is announced; the spelling
 // buttons are at least 8 px apart.
-for (const [title, viewport, fontSize] of [
+const TYPED = [['s-surname-kana', 'さとう'], ['s-given-kana', 'じゅんぺい'], ['s-surname-kana', '佐藤'], ['s-given-kana', 'じゅん平']];
+for (const [title, viewport, fontSize, typed = TYPED] of [
   ['320 × 568', { width: 320, height: 568 }, 16],
   ['844 × 390', { width: 844, height: 390 }, 16],
   ['360 × 780, a 32 px font', { width: 360, height: 780 }, 32],
+  // 200 % zoom with the keyboard's height taken off: the note on kanji, at least.
+  ['360 × 400, a 32 px font', { width: 360, height: 400 }, 32, TYPED.slice(2)],
 ]) {
   await check(`kana: the romaji, the spellings and the note in view beside the field at ${title}`, async () => {
     const session = await context.newCDPSession(page);
     await session.send('Page.enable');
     await session.send('Page.setFontSizes', { fontSizes: { standard: fontSize, fixed: fontSize } });
     try {
-      for (const [kanaId, kana] of [['s-surname-kana', 'さとう'], ['s-given-kana', 'じゅんぺい'], ['s-surname-kana', '佐藤'], ['s-given-kana', 'じゅん平']]) {
+      for (const [kanaId, kana] of typed) {
         await open('', viewport);
         await page.focus(`#${kanaId}`);
         await page.keyboard.insertText(kana);

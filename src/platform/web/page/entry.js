@@ -6,13 +6,13 @@ import { kanaSpellings, splitName } from './kana.js';
 
 const byId = (id) => document.getElementById(id);
 
-// Scrolls as little as it takes to show a name part from its kana field down to its last
-// spelling button within what the on-screen keyboard leaves of the window, the kana field
-// first when the part does not fit.
-function keepInView(part) {
+// Scrolls as little as it takes to show a name part from the field being typed in down to
+// its last spelling button within what the on-screen keyboard leaves of the window, the
+// field first when the part does not fit.
+function keepInView(part, field) {
   const view = window.visualViewport ?? { offsetTop: 0, height: innerHeight };
   const margin = 8;
-  const top = part.getBoundingClientRect().top - view.offsetTop - margin;
+  const top = field.getBoundingClientRect().top - view.offsetTop - margin;
   const below = part.getBoundingClientRect().bottom - view.offsetTop - view.height + margin;
   const by = Math.min(below, top);
   if (by > 0) {
@@ -56,7 +56,7 @@ function convert(kanaId, romajiId) {
   const kana = byId(kanaId);
   const found = kanaSpellings(kana.value);
   const note = byId(`${kanaId}-note`);
-  const message = found === null ? `${kana.labels[0].firstChild.textContent}に漢字など、かなでない文字があります。かなで入れてください。` : '';
+  const message = found === null ? `${kana.labels[0].firstChild.textContent}は、かなで入れてください（漢字は読めません）。` : '';
   if (note.textContent !== message) {
     note.textContent = message;
   }
@@ -66,7 +66,7 @@ function convert(kanaId, romajiId) {
     byId(romajiId).value = found[0];
     offerSpellings(romajiId, found);
   }
-  keepInView(kana.closest('.part'));
+  keepInView(kana.closest('.part'), kana);
 }
 
 export function setUpNameFields() {
@@ -97,7 +97,7 @@ export function setUpNameFields() {
   window.visualViewport?.addEventListener('resize', () => {
     const part = document.activeElement?.closest('#group-s .part');
     if (part) {
-      keepInView(part);
+      keepInView(part, document.activeElement);
     }
   });
 }
