@@ -81,19 +81,20 @@ function plainRomaji(kana) {
   return toRomaji(spellOut(kana), { customRomajiMapping: MAPPING }).replace(/'/g, '');
 }
 
-// Each way to pick from choices of these sizes (an index a choice) that differs from the
-// program's way (0) in exactly this many choices, the first choice changing fastest.
+// Each way to pick from the first count choices, of these sizes, that differs from the
+// program's way (0) in exactly this many of them, as [choice, way] pairs: in the order of
+// the mixed-radix number that the picks make with the first choice changing fastest.
+// Recursion goes as deep as the changes, never as deep as the choices of a long name.
 function* picksWith(sizes, changes, count = sizes.length) {
-  if (changes > count) {
-    return;
-  }
-  if (count === 0) {
+  if (changes === 0) {
     yield [];
     return;
   }
-  for (let way = 0; way < sizes[count - 1] && (way === 0 || changes > 0); ++way) {
-    for (const picks of picksWith(sizes, changes - Math.sign(way), count - 1)) {
-      yield [...picks, way];
+  for (let last = changes - 1; last < count; ++last) {
+    for (let way = 1; way < sizes[last]; ++way) {
+      for (const picks of picksWith(sizes, changes - 1, last)) {
+        yield [...picks, [last, way]];
+      }
     }
   }
 }
@@ -114,8 +115,12 @@ export function kanaSpellings(text) {
   // A ー where no vowel comes before it is dropped.
   const pieces = romaji.split(CHOICES).map((piece) => piece.replace(/-/g, ''));
   const ways = (romaji.match(CHOICES) ?? []).map(waysOf);
-  const spell = (picks) => pieces.map((piece, i) => piece + (ways[i]?.[picks[i]] ?? '')).join('').toUpperCase();
-  const spellings = new Set([spell(ways.map(() => 0)), spell(ways.map((way) => (way[0] === 'ga' ? 0 : 1)))]);
+  const spell = (picks) => {
+    const chosen = new Map(picks);
+    return pieces.map((piece, i) => piece + (ways[i]?.[chosen.get(i) ?? 0] ?? '')).join('').toUpperCase();
+  };
+  const passport = ways.map((way, i) => [i, way[0] === 'ga' ? 0 : 1]);
+  const spellings = new Set([spell([]), spell(passport)]);
   for (let changes = 1; changes <= ways.length && spellings.size < MOST_SPELLINGS; ++changes) {
     for (const picks of picksWith(ways.map((way) => way.length), changes)) {
       spellings.add(spell(picks));
