@@ -507,7 +507,7 @@ for (const [kana, romajiId, spellings] of SPELLING_CASES) {
         await page.keyboard.press('Enter');
       }
       const pressed = await page.$$eval(`#${romajiId}-spellings [aria-pressed="true"]`, (buttons) => buttons.map((b) => b.textContent));
-      const focused = await page.evaluate(() => document.activeElement.textContent);
+      const focused = await page.evaluate(() => (document.activeElement.tagName === 'BUTTON' ? document.activeElement.textContent : document.activeElement.tagName));
       if ((await page.inputValue(`#${romajiId}`)) !== other || pressed.join() !== other || focused !== other) {
         return `${how} on ${other} gave ${await page.inputValue(`#${romajiId}`)}, pressed ${pressed}, focus on ${focused}`;
       }
