@@ -35,7 +35,7 @@ page.on('dialog', (dialog) => {
   dialog.dismiss();
 });
 
-const FIELDS = ['t-year', 't-month', 't-day', 's-surname-kana', 's-given-kana', 's-surname', 's-given', 'd-birth', 'd-target'];
+const FIELDS = ['t-year', 't-month', 't-day', 's-surname-kana', 's-surname', 's-given-kana', 's-given', 'd-birth', 'd-target'];
 const FIELD_NAMES = {
   't-year': 'year', 't-month': 'month', 't-day': 'day', 's-surname': 'surname', 's-given': 'given_name',
   'd-birth': 'birth_day', 'd-target': 'target_day',
@@ -284,6 +284,8 @@ const LINK_CASES = [
   ['a control character withholds the command line', '?t=1990,5,3%15touch%20pwned%20%23', ['/t1990,5,3\u0015touch pwned #'],
     ['/t1990,5,3\u0015touch pwned #'], [], '?t=1990,5,3%15touch%20pwned%20%23'],
   ['a star stays quoted', '?t=1990,5,3*', ['/t1990,5,3*'], ['/t1990,5,3*'], [], '?t=1990,5,3*'],
+  // An era is what a person types, never what a link says: H2 is refused as /tH2 is.
+  ['an era year is refused', '?t=H2,5,3', ['/tH2,5,3'], ['/tH2,5,3'], ['t-year'], '?t=H2,5,3'],
 ];
 for (const [title, query, programWords, words, refused, address, fields = {}] of LINK_CASES) {
   await check(`link: ${title}`, async () => {
@@ -409,11 +411,15 @@ const KANA_CASES = [
   ['the old kana ゐ, ゑ and を', 'ゐだ', 'すゑを', 'IDA', 'SUEO'],
   ['spaces around the kana', '　かとう ', ' じゅんぺい', 'KATOH', 'JUNPEI'],
   ['a space inside the kana', 'か とう', 'じゅん　ぺい', 'KATOH', 'JUNPEI'],
+  ['ヶ and ヵ read as ga', 'いちヶや', 'かすみヵせき', 'ICHIGAYA', 'KASUMIGASEKI'],
+  ['a name pasted with a trailing tab', 'かとう\t', 'じゅんぺい\t', 'KATOH', 'JUNPEI'],
+  ['n before m', 'ほんま', 'なんば', 'HONMA', 'NANBA'],
 ];
 for (const [title, surnameKana, givenKana, surname, given] of KANA_CASES) {
   await check(`kana: ${title}`, async () => {
     await open();
-    await fillAndRead({ 's-surname-kana': surnameKana, 's-given-kana': givenKana });
+    // 名 first: a space in 姓 while 名 is empty splits the name (see below).
+    await fillAndRead({ 's-given-kana': givenKana, 's-surname-kana': surnameKana });
     const got = await seen();
     if (got.values['s-surname'] !== surname || got.values['s-given'] !== given) {
       return `romaji ${got.values['s-surname']} ${got.values['s-given']}, expected ${surname} ${given}`;
@@ -442,32 +448,75 @@ await check('kana: the romaji can be edited after the kana filled it', async () 
   return expectReading(['/sOHNO,YUKO']);
 });
 
-// The long-o rule and ん before B, M and P cannot know the name: the other spellings are
-// buttons named by their romaji, one tap to choose.
+// The long-o rule and ん before B, M and P cannot know the name, and people write a long
+// vowel in three ways: the other spellings are buttons named by their romaji, the
+// program's first, then the passport's, then the others, fewest changes first, at most 8.
+// Names with a single spelling offer no button.
+const TOKYO = ['TOHKYOH', 'TOKYO', 'TOKYOH', 'TOUKYOH', 'TOHKYO', 'TOHKYOU', 'TOUKYO', 'TOKYOU'];
 const SPELLING_CASES = [
-  ['いのうえ', 's-surname', ['INOHE', 'INOUE']],
-  ['やまのうち', 's-surname', ['YAMANOHCHI', 'YAMANOUCHI']],
-  ['ひろおか', 's-surname', ['HIROHKA', 'HIROOKA']],
-  ['ともお', 's-given', ['TOMOH', 'TOMOO']],
+  ['いのうえ', 's-surname', ['INOHE', 'INOE', 'INOUE']],
+  ['やまのうち', 's-surname', ['YAMANOHCHI', 'YAMANOCHI', 'YAMANOUCHI']],
+  ['ひろおか', 's-surname', ['HIROHKA', 'HIROKA', 'HIROOKA']],
+  ['ともお', 's-given', ['TOMOH', 'TOMO', 'TOMOO']],
+  ['さとう', 's-surname', ['SATOH', 'SATO', 'SATOU']],
+  ['おおの', 's-surname', ['OHNO', 'ONO', 'OONO']],
+  ['こうのすけ', 's-given', ['KOHNOSUKE', 'KONOSUKE', 'KOUNOSUKE']],
+  ['ちゅうや', 's-given', ['CHUUYA', 'CHUYA']],
+  ['ゆうこ', 's-given', ['YUUKO', 'YUKO']],
+  ['ユーコ', 's-given', ['YUUKO', 'YUKO']],
+  ['ヨーコ', 's-given', ['YOHKO', 'YOKO', 'YOOKO']],
   ['じゅんぺい', 's-given', ['JUNPEI', 'JUMPEI']],
-  ['とうきょう', 's-surname', ['TOHKYOH', 'TOUKYOH', 'TOHKYOU', 'TOUKYOU']],
+  ['ほんま', 's-surname', ['HONMA', 'HOMMA']],
+  ['さんぽう', 's-surname', ['SANPOH', 'SAMPO', 'SAMPOH', 'SANPO', 'SANPOU', 'SAMPOU']],
+  ['いちヶや', 's-surname', ['ICHIGAYA', 'ICHIKAYA']],
+  ['かすみヶせき', 's-surname', ['KASUMIGASEKI', 'KASUMIKASEKI']],
+  ['とうきょう', 's-surname', TOKYO],
+  ['とうきょうとう', 's-surname', ['TOHKYOHTOH', 'TOKYOTO', 'TOKYOHTOH', 'TOUKYOHTOH', 'TOHKYOTOH', 'TOHKYOUTOH', 'TOHKYOHTO', 'TOHKYOHTOU']],
+  ['とうきょうとうおう', 's-surname', ['TOHKYOHTOHOH', 'TOKYOTOO', 'TOKYOHTOHOH', 'TOUKYOHTOHOH', 'TOHKYOTOHOH', 'TOHKYOUTOHOH', 'TOHKYOHTOOH', 'TOHKYOHTOUOH']],
+  ['けいこ', 's-given', ['KEIKO']],
+  ['にいがた', 's-surname', ['NIIGATA']],
+  ['ええこ', 's-given', ['EEKO']],
+  ['さくら', 's-given', ['SAKURA']],
 ];
-await check('kana: the other spellings are offered, and one tap chooses', async () => {
-  for (const [kana, romajiId, spellings] of SPELLING_CASES) {
+const spellingButtons = (romajiId) =>
+  page.$$eval(`#${romajiId}-spellings button`, (buttons) => buttons.map((b) => [b.textContent, b.getAttribute('aria-pressed')]));
+for (const [kana, romajiId, spellings] of SPELLING_CASES) {
+  await check(`kana: ${kana} offers ${spellings.join(' ')}, and one tap chooses`, async () => {
     await open();
     await page.fill(`#${romajiId}-kana`, kana);
-    const offered = await page.$$eval(`#${romajiId}-spellings button`, (buttons) => buttons.map((b) => [b.textContent, b.getAttribute('aria-pressed')]));
-    const want = spellings.map((s, i) => [s, String(i === 0)]);
-    if (JSON.stringify(offered) !== JSON.stringify(want) || (await page.inputValue(`#${romajiId}`)) !== spellings[0]) {
-      return `${kana}: offered ${JSON.stringify(offered)}`;
+    const offered = await spellingButtons(romajiId);
+    const want = spellings.length === 1 ? [] : spellings.map((s, i) => [s, String(i === 0)]);
+    const hidden = await page.isHidden(`#${romajiId}-spellings`);
+    if (JSON.stringify(offered) !== JSON.stringify(want) && !(hidden && spellings.length === 1)) {
+      return `offered ${JSON.stringify(offered)}`;
     }
-    const other = spellings.at(-1);
-    await page.getByRole('button', { name: other, exact: true }).click();
-    const pressed = await page.$$eval(`#${romajiId}-spellings [aria-pressed="true"]`, (buttons) => buttons.map((b) => b.textContent));
-    if ((await page.inputValue(`#${romajiId}`)) !== other || pressed.join() !== other) {
-      return `${kana}: choosing ${other} gave ${await page.inputValue(`#${romajiId}`)}, pressed ${pressed}`;
+    if ((await page.inputValue(`#${romajiId}`)) !== spellings[0] || hidden !== (spellings.length === 1)) {
+      return `romaji ${await page.inputValue(`#${romajiId}`)}, buttons hidden ${hidden}`;
     }
-  }
+    if (spellings.length === 1) {
+      return '';
+    }
+    // A tap, then Enter on another: each time the field takes the spelling, the button alone
+    // is pressed, and the focus stays on it.
+    for (const [other, how] of [[spellings.at(-1), 'tap'], [spellings[1], 'Enter']]) {
+      const button = page.getByRole('button', { name: other, exact: true });
+      if (how === 'tap') {
+        await button.click();
+      } else {
+        await button.focus();
+        await page.keyboard.press('Enter');
+      }
+      const pressed = await page.$$eval(`#${romajiId}-spellings [aria-pressed="true"]`, (buttons) => buttons.map((b) => b.textContent));
+      const focused = await page.evaluate(() => (document.activeElement.tagName === 'BUTTON' ? document.activeElement.textContent : document.activeElement.tagName));
+      if ((await page.inputValue(`#${romajiId}`)) !== other || pressed.join() !== other || focused !== other) {
+        return `${how} on ${other} gave ${await page.inputValue(`#${romajiId}`)}, pressed ${pressed}, focus on ${focused}`;
+      }
+    }
+    return '';
+  });
+}
+
+await check('kana: the chosen spellings are read, and a single spelling hides the buttons', async () => {
   await open();
   await page.fill('#s-surname-kana', 'いのうえ');
   await page.getByRole('button', { name: 'INOUE', exact: true }).click();
@@ -478,6 +527,175 @@ await check('kana: the other spellings are offered, and one tap chooses', async 
   const hidden = await page.isHidden('#s-surname-spellings') === false && await page.isHidden('#s-given-spellings') === false;
   await page.fill('#s-surname-kana', 'さくら');
   return problem || (hidden && (await page.isHidden('#s-surname-spellings')) ? '' : 'a single spelling still offers buttons');
+});
+
+// A whole name in 姓 while 名 is empty is split at its first run of spaces, and the typing
+// goes on in 名; once 名 holds something, 姓 takes what it is given.
+const WHOLE_NAMES = [
+  ['かとう じゅんぺい', '', 'かとう', 'じゅんぺい', 'KATOH', 'JUNPEI', 's-given-kana'],
+  ['かとう　じゅんぺい', '', 'かとう', 'じゅんぺい', 'KATOH', 'JUNPEI', 's-given-kana'],
+  ['　カトウ　 ジュンペイ　', '', 'カトウ', 'ジュンペイ', 'KATOH', 'JUNPEI', 's-given-kana'],
+  ['かとう じゅんぺい', 'たろう', 'かとう じゅんぺい', 'たろう', 'KATOHJUNPEI', 'TAROH', 's-surname-kana'],
+];
+await check('kana: a whole name typed into 姓 fills both parts', async () => {
+  for (const [whole, given, ...want] of WHOLE_NAMES) {
+    await open();
+    await page.fill('#s-given-kana', given);
+    await page.fill('#s-surname-kana', whole);
+    const got = await seen();
+    const shown = [...['s-surname-kana', 's-given-kana', 's-surname', 's-given'].map((id) => got.values[id]), got.focused];
+    if (shown.join() !== want.join()) {
+      return `${whole}, 名 ${given}: ${shown}`;
+    }
+    await press();
+    const problem = await expectReading([`/s${want[2]},${want[3]}`]);
+    if (problem) {
+      return `${whole}: ${problem}`;
+    }
+  }
+  // Typed piece by piece, the name is split once the given name begins.
+  await open();
+  await page.focus('#s-surname-kana');
+  for (const piece of ['かとう', '　', 'じゅん', 'ぺい']) {
+    await page.keyboard.insertText(piece);
+  }
+  const got = await seen();
+  return got.values['s-surname-kana'] === 'かとう' && got.values['s-given-kana'] === 'じゅんぺい' && got.values['s-given'] === 'JUNPEI'
+    ? '' : `typed: ${got.values['s-surname-kana']} ${got.values['s-given-kana']} ${got.values['s-given']}`;
+});
+
+// While a name is typed with the keyboard up, its romaji and its spellings are in view
+// beside the kana field, and so is the note on kanji, which is announced; the spelling
+// buttons are at least 8 px apart.
+const TYPED = [['s-surname-kana', 'さとう'], ['s-given-kana', 'じゅんぺい'], ['s-surname-kana', '佐藤'], ['s-given-kana', 'じゅん平']];
+for (const [title, viewport, fontSize, typed = TYPED] of [
+  ['320 × 568', { width: 320, height: 568 }, 16],
+  ['844 × 390', { width: 844, height: 390 }, 16],
+  ['360 × 780, a 32 px font', { width: 360, height: 780 }, 32],
+  // 200 % zoom with the keyboard's height taken off: the note on kanji, at least.
+  ['360 × 400, a 32 px font', { width: 360, height: 400 }, 32, TYPED.slice(2)],
+]) {
+  await check(`kana: the romaji, the spellings and the note in view beside the field at ${title}`, async () => {
+    const session = await context.newCDPSession(page);
+    await session.send('Page.enable');
+    await session.send('Page.setFontSizes', { fontSizes: { standard: fontSize, fixed: fontSize } });
+    try {
+      for (const [kanaId, kana] of typed) {
+        await open('', viewport);
+        await page.focus(`#${kanaId}`);
+        await page.keyboard.insertText(kana);
+        const problem = await page.evaluate((id) => {
+          const romajiId = id.replace('-kana', '');
+          const note = document.getElementById(`${id}-note`);
+          const shown = [id, ...(note.textContent ? [note.id] : [romajiId, `${romajiId}-spellings`])].map((i) => document.getElementById(i));
+          if (shown.at(-1).hidden) {
+            return `${shown.at(-1).id} is hidden`;
+          }
+          for (const element of [...shown, ...shown.at(-1).children]) {
+            const box = element.getBoundingClientRect();
+            if (box.top < 0 || box.bottom > innerHeight) {
+              return `${element.id || element.textContent} at ${box.top}–${box.bottom} px in ${innerHeight}`;
+            }
+          }
+          if (note.textContent && !note.closest('[role="status"], [aria-live="polite"], [aria-live="assertive"]')) {
+            return 'the note is in no live region';
+          }
+          const boxes = [...shown.at(-1).children].map((b) => b.getBoundingClientRect());
+          for (let i = 1; i < boxes.length; ++i) {
+            const [a, b] = [boxes[i - 1], boxes[i]];
+            const apart = Math.abs(a.top - b.top) < 1 ? b.left - a.right : b.top - a.bottom;
+            if (apart < 8) {
+              return `spelling buttons ${apart} px apart`;
+            }
+          }
+          return '';
+        }, kanaId);
+        if (problem) {
+          return `${kana}: ${problem}`;
+        }
+      }
+      return '';
+    } finally {
+      await session.send('Page.setFontSizes', { fontSizes: { standard: 16, fixed: 13 } });
+      await session.detach();
+    }
+  });
+}
+
+// The birth year in its era, chosen beside the field or typed into it: era, the year's
+// text, the western year, or what the refusal must name (the era's last year and its
+// western year). Only the year is checked against its era: 昭和64年 ended in January, but
+// 昭和64年5月 passes, as /t does not check the day against the month.
+const ERA_CASES = [
+  ['明治', '45', 1912], ['大正', '元', 1912], ['大正', '15', 1926], ['昭和', '1', 1926], ['昭和', '64', 1989],
+  ['平成', '元', 1989], ['平成', '31', 2019], ['令和', '元', 2019], ['令和', '７', 2025], ['明治', '1', 1868],
+  ['', '平成2', 1990], ['', '平成2年', 1990], ['', 'H2', 1990], ['', 'h2', 1990], ['', '昭和64', 1989],
+  ['', '令和元年', 2019], ['', 'R1', 2019], ['', '平成２', 1990], ['', 'Ｈ２年', 1990], ['', ' 平成 2 ', 1990],
+  ['令和', 'S64', 1989], ['', '1990', 1990],
+  ['平成', '32', '31 年（2019 年）'], ['', '平成32', '31 年（2019 年）'], ['', 'H32年', '31 年（2019 年）'],
+  ['明治', '46', '45 年（1912 年）'], ['大正', '16', '15 年（1926 年）'], ['昭和', '65', '64 年（1989 年）'],
+  ['平成', '0', '元年（1989 年）'],
+];
+for (const [era, year, want] of ERA_CASES) {
+  await check(`era: ${era || '西暦'} ${year} ${typeof want === 'number' ? `is ${want}` : 'is refused'}`, async () => {
+    await open('', { width: 320, height: 568 });
+    await page.selectOption('#t-era', era);
+    await fillAndRead(birth(year, '5', '3'));
+    const got = await seen();
+    const shownEra = await page.inputValue('#t-era');
+    const western = await page.textContent('#t-western');
+    if (typeof want === 'number') {
+      const plain = /^[0-9０-９元]+$/.test(year);
+      if (western !== (era === '' && plain ? '' : `（西暦 ${want} 年）`) || (plain && shownEra !== era) || (!plain && shownEra === '')) {
+        return `beside the field: ${JSON.stringify(western)}, era ${shownEra}`;
+      }
+      const problem = await expectReading([`/t${want},5,3`]);
+      return problem || (got.search === `?t=${want},5,3` ? '' : `address ${got.search}`);
+    }
+    const refusal = got.refusals.t ?? '';
+    if (!refusal.includes(want) || !refusal.startsWith(shownEra) || got.invalid.join() !== 't-year' || got.focused !== 't-year') {
+      return `refusal ${JSON.stringify(refusal)}, era ${shownEra}, invalid ${got.invalid}, focus on ${got.focused}`;
+    }
+    if (got.status !== REJECTED || got.textShown || got.blocks.length > 0 || got.command !== null || got.search !== '' || western !== '') {
+      return `shown: ${got.status}, ${got.blocks.length} blocks, command ${got.command}, address ${got.search}, ${western}`;
+    }
+    return got.described['t-year'] === 'refusal-t' ? '' : `t-year described by ${got.described['t-year']}`;
+  });
+}
+
+await check('era: a refused era year leaves every other group judged, and mending it reads', async () => {
+  await open();
+  await page.selectOption('#t-era', '平成');
+  await fillAndRead({ ...birth('32', '5', '3'), ...name('KATOH', 'JUNPEI'), ...day('32', '1') });
+  const got = await seen();
+  if (got.invalid.join() !== 't-year,d-birth' || got.focused !== 't-year' || got.refusals.d !== REFUSALS.birth_day) {
+    return `invalid ${got.invalid}, focus on ${got.focused}, ${got.refusals.d}`;
+  }
+  await fillAndRead({ 't-year': '2', ...day('3', '1') });
+  return expectReading(['/t1990,5,3', '/sKATOH,JUNPEI', '/d3,1']);
+});
+
+// A link's words are read as the command line reads them: no era, whatever the selector
+// said before; what is typed into the field afterwards is read with its era.
+await check('era: a link is read without an era, what is typed after it with one', async () => {
+  await open('?t=H2,5,3');
+  let problem = await expectReading(['/tH2,5,3'], ['t-year']);
+  if (problem) {
+    return `link: ${problem}`;
+  }
+  await press();
+  problem = await expectReading(['/tH2,5,3'], ['t-year']);
+  if (problem) {
+    return `the button after the link: ${problem}`;
+  }
+  await page.selectOption('#t-era', '昭和');
+  await open('?t=1990,5,3');
+  if ((await page.inputValue('#t-era')) !== '') {
+    return `a link left the era at ${await page.inputValue('#t-era')}`;
+  }
+  await page.fill('#t-year', 'H2');
+  await press();
+  return expectReading(['/t1990,5,3']);
 });
 
 // An input method first composes, then commits; the romaji follows the committed text.
@@ -519,7 +737,7 @@ await check('keyboard: Tab through the fields in order, type, Enter reads', asyn
   await open();
   await page.keyboard.press('Tab');
   const order = [];
-  const want = [...FIELDS, 'today', 'submit'];
+  const want = ['t-era', ...FIELDS, 'today', 'submit'];
   for (let i = 0; i < want.length; ++i) {
     order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
     await page.keyboard.press('Tab');
@@ -713,6 +931,18 @@ async function eachState(viewport, visit) {
       await page.fill('#s-given-kana', 'じゅんぺい');
     }],
     ['long words', `?t=1990,5,3,${'9'.repeat(400)}&s=${'A'.repeat(50)},${'B'.repeat(49)}&d=3,${'2'.repeat(300)}`, null],
+    ['a spelling chosen', '', async () => {
+      await page.fill('#s-surname-kana', 'とうきょう');
+      await page.getByRole('button', { name: 'TOKYO', exact: true }).click();
+    }],
+    ['an era converted', '', async () => {
+      await page.selectOption('#t-era', '平成');
+      await page.fill('#t-year', '2');
+    }],
+    ['an era year refused', '', async () => {
+      await page.selectOption('#t-era', '平成');
+      await fillAndRead(birth('32', '5', '3'));
+    }],
   ];
   for (const [state, query, act] of states) {
     await open(query, viewport);
@@ -908,6 +1138,20 @@ await check('screenshots at 320, 360 and 1280 px, light and dark', async () => {
     await open('?t=1990,13,3&s=A,' + 'B'.repeat(50), { width: 360, height: 900 });
     await page.fill('#s-surname-kana', 'いのうえ');
     await page.screenshot({ path: join(folder, `vessarin-360-${colorScheme}-refused.png`), fullPage: true });
+    // As a phone shows them while the name and the year are typed: a spelling chosen, an
+    // era converted, an era's year refused.
+    await open('', { width: 320, height: 568 });
+    await page.focus('#s-given-kana');
+    await page.keyboard.insertText('ゆうこ');
+    await page.getByRole('button', { name: 'YUKO', exact: true }).click();
+    await page.screenshot({ path: join(folder, `vessarin-320-${colorScheme}-spelling.png`) });
+    await page.selectOption('#t-era', '平成');
+    await page.focus('#t-year');
+    await page.keyboard.insertText('2');
+    await page.screenshot({ path: join(folder, `vessarin-320-${colorScheme}-era.png`) });
+    await page.fill('#t-year', '32');
+    await press();
+    await page.screenshot({ path: join(folder, `vessarin-320-${colorScheme}-era-refused.png`) });
   }
   await page.emulateMedia({ colorScheme: 'light' });
   return '';

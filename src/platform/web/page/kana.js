@@ -25,58 +25,84 @@ for (const [kana, romaji] of Object.entries(PAIRS)) {
 // made half-width katakana full-width.
 const KANA = /^[\u3041-\u3096\u309d\u309e\u30a1-\u30fa\u30fc-\u30fe]+$/u;
 
-// The katakana ヷ ヸ ヹ ヺ, which have no hiragana for WanaKana to turn them into, spelt as
-// the ヴ with a small vowel that they are read as, and the small ヮ as its hiragana.
-const SPELT = { ヷ: 'ゔぁ', ヸ: 'ゔぃ', ヹ: 'ゔぇ', ヺ: 'ゔぉ', ヮ: 'ゎ' };
+// The katakana ヷ ヸ ヹ ヺ, which have no hiragana, spelt as the ヴ with a small vowel that
+// they are read as.
+const SPELT = { ヷ: 'ゔぁ', ヸ: 'ゔぃ', ヹ: 'ゔぇ', ヺ: 'ゔぉ' };
 
-// Spells out the iteration marks ゝ ゞ ヽ ヾ as the kana before them, voiced for the marks
-// with a dakuten where that kana has a voiced form (after あ the mark repeats it as it is),
-// and the small ヵ ヶ as the か け they are read as.
+// Katakana as hiragana, by hand rather than by WanaKana, which would write the prolonged
+// sound mark as the vowel it repeats: the mark must stay to be told from a vowel written
+// out (ヨーコ may be YOKO, but ええ is two vowels).
+const hiragana = (c) => SPELT[c] ?? (/[\u30a1-\u30f6\u30fd\u30fe]/u.test(c) ? String.fromCharCode(c.charCodeAt(0) - 0x60) : c);
+
+// Spells out the iteration marks ゝ and ゞ as the kana before them, voiced for ゞ where that
+// kana has a voiced form (after あ the mark repeats it as it is), and the small ゕ ゖ
+// (ヵ ヶ) of place names as G, which stands for their reading, か or が.
 function spellOut(text) {
   let out = '';
-  for (const c of text) {
+  for (const c of [...text].map(hiragana).join('')) {
     const previous = [...out].pop() ?? '';
-    if (c === 'ゝ' || c === 'ヽ') {
+    if (c === 'ゝ') {
       out += previous;
-    } else if (c === 'ゞ' || c === 'ヾ') {
+    } else if (c === 'ゞ') {
       const voiced = `${previous}\u3099`.normalize('NFC');
       out += [...voiced].length === 1 ? voiced : previous;
-    } else if (c in SPELT) {
-      out += SPELT[c];
-    } else if (c === 'ヵ' || c === 'ゕ') {
-      out += 'か';
-    } else if (c === 'ヶ' || c === 'ゖ') {
-      out += 'け';
     } else {
-      out += c;
+      out += c === 'ゕ' || c === 'ゖ' ? 'G' : c;
     }
   }
   return out;
 }
 
-// Where the kana's romaji may be written in two ways, and which the program's own rule
-// picks: a long o (おう, おお, オー) is OH, though it may be where two parts of a name meet
-// (いのうえ is INOUE, ひろおか HIROOKA), and ん is N before B, M and P, where many write M
-// (JUMPEI).
-const CHOICES = /o[ou]|n(?=[bmp])/g;
-const choicesOf = (pair) => (pair[0] === 'o' ? ['oh', pair] : ['n', 'm']);
+// Where the kana's romaji may be written in more than one way, in the romaji with each ー
+// still a "-": a long vowel (おう, おお, うう, or ー after a vowel; not えい or いい), ん
+// before B, M and P, and ヶ. Each has its ways, the program's own rule first (a long o is
+// OH, as its usage text shows, other long vowels are written as the kana spell them, ん is
+// N, ヶ is GA, as it is read more often), and the passport's way second where it has one:
+// the long vowel dropped, M before B, M and P.
+const CHOICES = /o[ou-]|u[u-]|[aei]-|n(?=[bmp])|G/g;
+function waysOf(found) {
+  if (found === 'G') {
+    return ['ga', 'ka'];
+  }
+  if (found === 'n') {
+    return ['n', 'm'];
+  }
+  const vowel = found[0];
+  const doubled = vowel + vowel;
+  return vowel === 'o' ? ['oh', 'o', found === 'o-' ? doubled : found] : [doubled, vowel];
+}
 
-// At most this many spellings are offered; beyond it, each choice alone and all of them.
+// At most this many spellings are offered: the program's, the passport's, then the others,
+// those that differ from the program's in fewest choices first.
 const MOST_SPELLINGS = 8;
 
 // The romaji of kana before the program's rules are applied.
 function plainRomaji(kana) {
-  return toRomaji(spellOut(kana), { customRomajiMapping: MAPPING })
-    .replace(/'/g, '')
-    // WanaKana writes the hiragana ー as "-": it repeats the vowel before it, and is
-    // dropped where none comes before it.
-    .replace(/([aeiou])-/g, '$1$1')
-    .replace(/-/g, '');
+  return toRomaji(spellOut(kana), { customRomajiMapping: MAPPING }).replace(/'/g, '');
+}
+
+// Each way to pick from the first count choices, of these sizes, that differs from the
+// program's way (0) in exactly this many of them, as [choice, way] pairs: in the order of
+// the mixed-radix number that the picks make with the first choice changing fastest.
+// Recursion goes as deep as the changes, never as deep as the choices of a long name.
+function* picksWith(sizes, changes, count = sizes.length) {
+  if (changes === 0) {
+    yield [];
+    return;
+  }
+  for (let last = changes - 1; last < count; ++last) {
+    for (let way = 1; way < sizes[last]; ++way) {
+      for (const picks of picksWith(sizes, changes - 1, last)) {
+        yield [...picks, [last, way]];
+      }
+    }
+  }
 }
 
 // Returns the spellings of a name written in kana, in capitals, the program's own first
-// (KATOH), then the others that its choices allow; [''] for no kana, and null when the
-// text is not all kana (kanji cannot be read without a dictionary). Spaces are dropped.
+// (KATOH), then the passport's (KATO), then the others, at most MOST_SPELLINGS; [''] for no
+// kana, and null when the text is not all kana (kanji cannot be read without a dictionary).
+// Spaces are dropped.
 export function kanaSpellings(text) {
   const kana = text.normalize('NFKC').replace(/\s+/gu, '');
   if (kana === '') {
@@ -86,28 +112,34 @@ export function kanaSpellings(text) {
     return null;
   }
   const romaji = plainRomaji(kana);
-  const pieces = romaji.split(CHOICES);
-  const choices = (romaji.match(CHOICES) ?? []).map(choicesOf);
-  // Each spelling is a set of choices that take their second way, as bits.
-  let picks = Array.from({ length: 2 ** choices.length }, (_, bits) => bits);
-  if (picks.length > MOST_SPELLINGS) {
-    picks = [0, ...choices.map((_, i) => 2 ** i), 2 ** choices.length - 1];
+  // A ー where no vowel comes before it is dropped.
+  const pieces = romaji.split(CHOICES).map((piece) => piece.replace(/-/g, ''));
+  const ways = (romaji.match(CHOICES) ?? []).map(waysOf);
+  const spell = (picks) => {
+    const chosen = new Map(picks);
+    return pieces.map((piece, i) => piece + (ways[i]?.[chosen.get(i) ?? 0] ?? '')).join('').toUpperCase();
+  };
+  const passport = ways.map((way, i) => [i, way[0] === 'ga' ? 0 : 1]);
+  const spellings = new Set([spell([]), spell(passport)]);
+  for (let changes = 1; changes <= ways.length && spellings.size < MOST_SPELLINGS; ++changes) {
+    for (const picks of picksWith(ways.map((way) => way.length), changes)) {
+      spellings.add(spell(picks));
+      if (spellings.size === MOST_SPELLINGS) {
+        break;
+      }
+    }
   }
-  picks.sort((a, b) => bitCount(a) - bitCount(b) || a - b);
-  return picks.map((bits) =>
-    pieces.map((piece, i) => (i < choices.length ? piece + choices[i][(bits >> i) & 1] : piece)).join('').toUpperCase(),
-  );
-}
-
-function bitCount(bits) {
-  let count = 0;
-  for (let rest = bits; rest > 0; rest >>= 1) {
-    count += rest & 1;
-  }
-  return count;
+  return [...spellings];
 }
 
 // The romaji by the program's own rule alone, or null when the text is not all kana.
 export function kanaToRomaji(text) {
   return kanaSpellings(text)?.[0] ?? null;
+}
+
+// A whole name in one field (「かとう じゅんぺい」), split at its first run of spaces of either
+// width into the surname and the rest, or null when it has no space inside it.
+export function splitName(text) {
+  const match = /^\s*(\S+)\s+(\S.*?)\s*$/su.exec(text);
+  return match === null ? null : [match[1], match[2]];
 }

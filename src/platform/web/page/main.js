@@ -18,7 +18,7 @@ import {
   summaryOf,
   wordsOf,
 } from './form.js';
-import { kanaSpellings } from './kana.js';
+import { setUpNameFields, setUpYearField, yearFilledByLink, yearOfForm } from './entry.js';
 import { loadModule } from './module.js';
 import { readingBlocks } from './readings.js';
 import { recordOf } from './record.js';
@@ -114,29 +114,33 @@ function show(record, message) {
 }
 
 // Reads the groups' texts (null for a group not asked for), shows the result, brings it
-// into view, and makes the address a link to it.
-function read(texts) {
-  const words = wordsOf(texts);
+// into view, and makes the address a link to it. A year past its era's end (yearRefusal
+// says so) has no word: the line is refused before the core is asked, and the address and
+// the command line are left alone.
+function read(texts, yearRefusal = null) {
+  const words = wordsOf(yearRefusal === null ? texts : { ...texts, t: null });
   clearRefusals();
   let record = null;
-  let refused = null;
+  let refused = yearRefusal === null ? null : markRefused('t', 't-year', yearRefusal);
   let tooLong = false;
   try {
-    record = words.length === 0 ? null : recordOf(words);
+    record = words.length === 0 || refused !== null ? null : recordOf(words);
   } catch (error) {
     if (!(error instanceof RangeError)) {
       throw error;
     }
     tooLong = error.tooLong === true;
+  }
+  if (record === null) {
     // The core stops at the first refused word; each group's word is judged alone, so
     // that every group that needs mending is marked.
     for (const group of GROUPS) {
-      const input = texts[group.letter] == null ? null : judgeGroup(group, texts[group.letter]);
+      const input = texts[group.letter] == null || (yearRefusal !== null && group.letter === 't') ? null : judgeGroup(group, texts[group.letter]);
       refused ??= input;
     }
   }
-  show(record, words.length === 0 ? ASK_FOR_ONE : record === null ? REJECTED : '');
-  showCommandLine(words);
+  show(record, words.length === 0 && refused === null ? ASK_FOR_ONE : record === null ? REJECTED : '');
+  showCommandLine(yearRefusal === null ? words : []);
   if (refused) {
     // The caret goes to the start: a field of a hundred thousand characters would
     // otherwise be laid out to its end.
@@ -148,7 +152,7 @@ function read(texts) {
   // Words that do not fit the module are not written into the address either: a browser
   // takes seconds over an address of a megabyte.
   try {
-    if (!tooLong) {
+    if (!tooLong && yearRefusal === null) {
       history.replaceState(null, '', queryOf(texts) || location.pathname);
     }
   } catch {
@@ -156,10 +160,11 @@ function read(texts) {
   }
 }
 
+// The groups' texts, with the western year for a year given in an era.
 function textsOfForm() {
   const texts = {};
   for (const { letter, fields } of GROUPS) {
-    texts[letter] = groupText(fields.map((id) => byId(id).value));
+    texts[letter] = groupText(fields.map((id) => (id === 't-year' ? yearOfForm().text : byId(id).value)));
   }
   return texts;
 }
@@ -170,7 +175,7 @@ form.addEventListener('submit', async (event) => {
     await ready;
   }
   setText('link-note', '');
-  read(textsOfForm());
+  read(textsOfForm(), yearOfForm().refusal);
 });
 
 byId('today').addEventListener('click', () => {
@@ -216,51 +221,8 @@ byId('share').addEventListener('click', async () => {
   await copy(url, 'リンクをコピーしました。');
 });
 
-// Offers a name part's spellings as buttons, the one in the romaji field pressed.
-function offerSpellings(romajiId, spellings) {
-  const group = byId(`${romajiId}-spellings`);
-  const current = byId(romajiId).value;
-  group.replaceChildren(
-    ...spellings.map((spelling) => {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.className = 'small';
-      button.textContent = spelling;
-      button.setAttribute('aria-pressed', String(spelling === current));
-      button.addEventListener('click', () => {
-        byId(romajiId).value = spelling;
-        offerSpellings(romajiId, spellings);
-      });
-      return button;
-    }),
-  );
-  group.hidden = spellings.length < 2;
-}
-
-// The kana fields fill the romaji fields, which stay editable, and offer the other
-// spellings that the kana allows; text that is not all kana leaves the romaji as it was
-// and says why.
-for (const [kanaId, romajiId] of [['s-surname-kana', 's-surname'], ['s-given-kana', 's-given']]) {
-  const kana = byId(kanaId);
-  let spellings = [];
-  const convert = (event) => {
-    if (event.isComposing) {
-      return;
-    }
-    const found = kanaSpellings(kana.value);
-    const note = `${kanaId}-note`;
-    byId(note).hidden = found !== null;
-    kana.setAttribute('aria-describedby', found === null ? `hint-kana ${note}` : 'hint-kana');
-    if (found !== null) {
-      spellings = found;
-      byId(romajiId).value = found[0];
-      offerSpellings(romajiId, found);
-    }
-  };
-  kana.addEventListener('input', convert);
-  kana.addEventListener('compositionend', convert);
-  byId(romajiId).addEventListener('input', () => offerSpellings(romajiId, spellings));
-}
+setUpNameFields();
+setUpYearField();
 
 // A shared link fills the form, which is then read as the button reads it, so that what
 // the fields show is what is read.
@@ -286,6 +248,7 @@ ready.then(
       for (const [id, value] of Object.entries(values)) {
         byId(id).value = value;
       }
+      yearFilledByLink();
       read(textsOfForm());
       setText('link-note', cut ? CUT_AT_NUL : '');
     }
