@@ -529,6 +529,19 @@ await check('kana: the chosen spellings are read, and a single spelling hides th
   return problem || (hidden && (await page.isHidden('#s-surname-spellings')) ? '' : 'a single spelling still offers buttons');
 });
 
+// The kana library reads recursively, one call a kana, so a pasted text of thousands of
+// kana once overflowed the stack and left the romaji as it was; pieces of it are read now.
+await check('kana: a text of 12,000 kana still fills the romaji', async () => {
+  await open();
+  const errors = [];
+  const record = (error) => errors.push(error.message);
+  page.on('pageerror', record);
+  await page.fill('#s-surname-kana', 'きゃっぷ'.repeat(3000));
+  page.off('pageerror', record);
+  const romaji = await page.inputValue('#s-surname');
+  return errors.length > 0 ? `the page threw ${errors[0]}` : romaji === 'KYAPPU'.repeat(3000) ? '' : `romaji of ${romaji.length} letters`;
+});
+
 // A whole name in 姓 while 名 is empty is split at its first run of spaces, and the typing
 // goes on in 名; once 名 holds something, 姓 takes what it is given.
 const WHOLE_NAMES = [

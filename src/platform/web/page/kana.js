@@ -38,16 +38,20 @@ const hiragana = (c) => SPELT[c] ?? (/[\u30a1-\u30f6\u30fd\u30fe]/u.test(c) ? St
 // kana has a voiced form (after あ the mark repeats it as it is), and the small ゕ ゖ
 // (ヵ ヶ) of place names as G, which stands for their reading, か or が.
 function spellOut(text) {
+  // The kana before each mark is kept as it is written out, so that a long text costs no
+  // more than its length.
   let out = '';
+  let previous = '';
   for (const c of [...text].map(hiragana).join('')) {
-    const previous = [...out].pop() ?? '';
     if (c === 'ゝ') {
       out += previous;
     } else if (c === 'ゞ') {
       const voiced = `${previous}\u3099`.normalize('NFC');
-      out += [...voiced].length === 1 ? voiced : previous;
+      previous = [...voiced].length === 1 ? voiced : previous;
+      out += previous;
     } else {
-      out += c === 'ゕ' || c === 'ゖ' ? 'G' : c;
+      previous = c === 'ゕ' || c === 'ゖ' ? 'G' : c;
+      out += previous;
     }
   }
   return out;
@@ -76,9 +80,24 @@ function waysOf(found) {
 // those that differ from the program's in fewest choices first.
 const MOST_SPELLINGS = 8;
 
-// The romaji of kana before the program's rules are applied.
+// The romaji of kana before the program's rules are applied. WanaKana goes one call deeper
+// for each kana it reads, so a text of a few thousand kana would overflow the stack: it is
+// read in pieces, each cut before a kana that is read together with the one before it (a
+// small kana or ー) and never just after っ, which doubles what follows.
+const PIECE = 1000;
+const READ_WITH_PREVIOUS = /[ぁぃぅぇぉゃゅょゎー]/u;
 function plainRomaji(kana) {
-  return toRomaji(spellOut(kana), { customRomajiMapping: MAPPING }).replace(/'/g, '');
+  const text = spellOut(kana);
+  let romaji = '';
+  for (let start = 0; start < text.length;) {
+    let end = Math.min(start + PIECE, text.length);
+    while (end < text.length && end > start + 1 && (READ_WITH_PREVIOUS.test(text[end]) || text[end - 1] === 'っ')) {
+      --end;
+    }
+    romaji += toRomaji(text.slice(start, end), { customRomajiMapping: MAPPING });
+    start = end;
+  }
+  return romaji.replace(/'/g, '');
 }
 
 // Each way to pick from the first count choices, of these sizes, that differs from the
