@@ -99,7 +99,8 @@ const files = {
   'index.html': pageOf({
     ...parts,
     SCRIPT_HASH: `${parts.SCRIPT_HASH} ${hash(register)}`,
-    APP_POLICY: " manifest-src 'self'; worker-src 'self';",
+    // The icons of the manifest are images of the site's own.
+    APP_POLICY: " 'self'; manifest-src 'self'; worker-src 'self'",
     APP_HEAD: '<link rel="manifest" href="manifest.webmanifest">\n<meta name="theme-color" content="#2251a8">\n'
       + `<script>${register}</script>\n`,
   }),

@@ -46,6 +46,7 @@ let shown = null;
 // The people kept on this device open their words as a shared link's are read.
 const KANA_IDS = ['s-surname-kana', 's-given-kana'];
 const people = setUpPeople({
+  recordOf,
   open(words) {
     const { values } = fieldsOfQuery(queryOf(textsOfPerson(words)), refuses);
     for (const id of [...GROUPS.flatMap((group) => group.fields), ...KANA_IDS]) {

@@ -4,7 +4,6 @@
 // holding something this page did not write) is said plainly, and nothing saved before is
 // overwritten.
 import { fieldsOf } from './form.js';
-import { recordOf } from './record.js';
 
 const KEY = 'vessarin.people';
 const FORMAT = 'vessarin-people';
@@ -90,7 +89,8 @@ function storage() {
   }
 }
 
-// hooks.open(words) reads a person's words as a shared link's are read.
+// hooks.open(words) reads a person's words as a shared link's are read; hooks.recordOf
+// is the page's way to the core.
 export function setUpPeople(hooks) {
   let people = [];
   // The words of the reading shown, or null.
@@ -162,7 +162,7 @@ export function setUpPeople(hooks) {
       return item;
     }
     try {
-      const { day: reading } = recordOf([`/d${day},${today}`]);
+      const { day: reading } = hooks.recordOf([`/d${day},${today}`]);
       item.append(element('span', `日霊数 ${reading.number}`, 'today-number'), element('span', reading.text, 'sentence'));
     } catch {
       item.append(element('span', SAY.noBirthDay, 'none'));
