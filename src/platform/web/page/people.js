@@ -181,6 +181,7 @@ export function setUpPeople(hooks) {
           input.id = 'rename-input';
           input.value = person.name;
           input.maxLength = 100;
+          input.enterKeyHint = 'done';
           label.append(input);
           const keep = () => {
             const name = input.value.trim();
@@ -232,10 +233,22 @@ export function setUpPeople(hooks) {
     for (const id of ['people-today', 'people-export', 'people-clear']) {
       byId(id).hidden = none && !(id === 'people-clear' && foreign);
     }
+    // Today's list, once asked for, follows the list.
     if (none) {
       byId('today-list').hidden = true;
       byId('today-title').hidden = true;
+    } else if (!byId('today-list').hidden) {
+      showToday();
     }
+  }
+
+  function showToday() {
+    const now = new Date();
+    const today = now.getDate();
+    byId('today-title').textContent = `今日（${now.getMonth() + 1} 月 ${today} 日）の日霊数`;
+    byId('today-list').replaceChildren(...people.map((person) => todayLine(person, today)));
+    byId('today-list').hidden = false;
+    byId('today-title').hidden = false;
   }
 
   byId('save').addEventListener('submit', (event) => {
@@ -258,12 +271,7 @@ export function setUpPeople(hooks) {
   });
 
   byId('people-today').addEventListener('click', () => {
-    const now = new Date();
-    const today = now.getDate();
-    byId('today-title').textContent = `今日（${now.getMonth() + 1} 月 ${today} 日）の日霊数`;
-    byId('today-list').replaceChildren(...people.map((person) => todayLine(person, today)));
-    byId('today-list').hidden = false;
-    byId('today-title').hidden = false;
+    showToday();
     byId('today-title').scrollIntoView({ block: 'nearest' });
   });
 
