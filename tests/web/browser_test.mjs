@@ -676,12 +676,6 @@ await check('share: the Web Share API where there is one, the text copied elsewh
   return shared.length === 1 && shared[0].text === text && shared[0].url === undefined && clipboard === 'untouched'
     ? '' : `shared ${JSON.stringify(shared)}, clipboard ${clipboard}`;
 });
-  await page.click('#share');
-  const shared = await page.evaluate(() => window.shared);
-  const clipboard = await page.evaluate(() => navigator.clipboard.readText());
-  return shared.length === 1 && shared[0].url === `${pageUrl}${ALL_LINK}` && clipboard === 'untouched'
-    ? '' : `shared ${JSON.stringify(shared)}, clipboard ${clipboard}`;
-});
 
 // What lies outside the window or its box: the page's width, and any element past the
 // right edge or cut by its own box (an input's text scrolls inside it by design).

@@ -4,6 +4,7 @@
 // holding something this page did not write) is said plainly, and nothing saved before is
 // overwritten.
 import { fieldsOf } from './form.js';
+import { download } from './share.js';
 
 const KEY = 'vessarin.people';
 const FORMAT = 'vessarin-people';
@@ -276,11 +277,7 @@ export function setUpPeople(hooks) {
   });
 
   byId('people-export').addEventListener('click', () => {
-    const link = element('a');
-    link.href = URL.createObjectURL(new Blob([documentOf(people)], { type: 'application/json' }));
-    link.download = 'vessarin-people.json';
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    download(new Blob([documentOf(people)], { type: 'application/json' }), 'vessarin-people.json');
     say(`${people.length} 人をファイル vessarin-people.json に書き出しました。`);
   });
 

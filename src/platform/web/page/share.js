@@ -119,6 +119,15 @@ export function drawCards(cards) {
   return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
 }
 
+// Saves the blob as a file of this name, as the browser saves downloads.
+export function download(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
 // hooks: record() gives the record shown, copy(text, done) copies and says so, say(text)
 // says something next to the buttons.
 export function setUpShare(hooks) {
@@ -155,11 +164,7 @@ export function setUpShare(hooks) {
         }
       }
     }
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(file);
-    link.download = file.name;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    download(file, file.name);
     hooks.say('画像 vessarin.png を保存しました。');
   });
 }
