@@ -48,7 +48,13 @@ export function stepsDisclosure(key, reading) {
       const term = document.createElement('dt');
       term.textContent = label;
       const line = document.createElement('dd');
-      line.textContent = foldText(fold);
+      // Each folding step stays on one line; the sum of many terms may wrap.
+      const [sum, ...folds] = foldText(fold).split(' → ');
+      line.append(sum, ...folds.flatMap((step) => {
+        const part = document.createElement('span');
+        part.textContent = step;
+        return [' → ', part];
+      }));
       list.append(term, line);
     }
   }
