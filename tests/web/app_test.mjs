@@ -585,6 +585,9 @@ await check('site: installable from localhost, and reads with the network off', 
 // Puts the page in each new state: people saved and listed, one being renamed, the
 // question before deleting all, today's list, and the steps shown; calls visit in each.
 async function eachState(target, viewport, visit) {
+  const openSteps = () => target.evaluate(() => document.querySelectorAll('details.steps').forEach((d) => {
+    d.open = true;
+  }));
   await target.evaluate(() => localStorage.clear());
   await open(target, ALL_LINK, viewport);
   await save(target, '加藤 純平');
@@ -594,12 +597,12 @@ async function eachState(target, viewport, visit) {
     ['renaming', async () => target.click('#people-list li:first-child >> text=名前を変更')],
     ['asking before deleting all', async () => target.click('#people-clear')],
     ['today\'s list', async () => target.click('#people-today')],
-    ['the steps shown', async () => target.evaluate(() => document.querySelectorAll('details.steps').forEach((d) => {
-      d.open = true;
-    }))],
+    ['the steps shown', openSteps],
+    // The longest name's sums, and masters where the folding stops.
+    ['long steps', openSteps, `?t=1990,9,29&s=${'Z'.repeat(50)},${'Y'.repeat(49)}&d=29,29`],
   ];
-  for (const [state, act] of states) {
-    await open(target, ALL_LINK, viewport);
+  for (const [state, act, query = ALL_LINK] of states) {
+    await open(target, query, viewport);
     await act();
     const problem = await visit(state);
     if (problem) {

@@ -6,8 +6,9 @@
 
 const MASTER = 'マスターナンバーなので、ここで止めます';
 
-// One fold as a line: 1+9+9+0 = 19 → 1+9 = 10 → 1+0 = 1.
-export function foldText({ terms, values, keep_master: keepMaster }) {
+// One fold's parts: the sum, then each folding step, and the note on a master number
+// where the fold stops at one ('' elsewhere).
+function foldParts({ terms, values, keep_master: keepMaster }) {
   const parts = [];
   if (terms.length === 0) {
     parts.push(String(values[0]));
@@ -21,8 +22,13 @@ export function foldText({ terms, values, keep_master: keepMaster }) {
     parts.push(`${digits.slice(0, -1)}+${digits.slice(-1)} = ${values[i]}`);
   }
   const last = values.at(-1);
-  const text = parts.join(' → ');
-  return keepMaster && (last === 11 || last === 22) ? `${text}（${MASTER}）` : text;
+  return { parts, note: keepMaster && (last === 11 || last === 22) ? `（${MASTER}）` : '' };
+}
+
+// One fold as a line: 1+9+9+0 = 19 → 1+9 = 10 → 1+0 = 1.
+export function foldText(fold) {
+  const { parts, note } = foldParts(fold);
+  return parts.join(' → ') + note;
 }
 
 // The labelled folds of each reading, in the order the reading makes them.
@@ -49,12 +55,12 @@ export function stepsDisclosure(key, reading) {
       term.textContent = label;
       const line = document.createElement('dd');
       // Each folding step stays on one line; the sum of many terms may wrap.
-      const [sum, ...folds] = foldText(fold).split(' → ');
+      const { parts: [sum, ...folds], note } = foldParts(fold);
       line.append(sum, ...folds.flatMap((step) => {
         const part = document.createElement('span');
         part.textContent = step;
         return [' → ', part];
-      }));
+      }), note);
       list.append(term, line);
     }
   }
