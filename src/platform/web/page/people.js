@@ -8,6 +8,8 @@ import { download } from './share.js';
 
 const KEY = 'vessarin.people';
 const FORMAT = 'vessarin-people';
+// As long as the save form's field takes.
+const NAME_LENGTH = 100;
 
 export const SAY = {
   disabled: 'このブラウザでは保存できません（プライベートモードや、ファイルとして開いたページでは、保存が止められていることがあります）。占いはこれまでどおりできます。',
@@ -43,7 +45,7 @@ function button(text, onClick, label) {
 }
 
 // The people of a stored or imported document, or null when it is not one this page
-// wrote: a name and one to three words of the options /t, /s and /d for each.
+// wrote: a name of at most 100 characters and one to three words of the options /t, /s and /d for each.
 export function peopleOf(text) {
   let document;
   try {
@@ -52,7 +54,7 @@ export function peopleOf(text) {
     return null;
   }
   const fits = (person) =>
-    person !== null && typeof person === 'object' && typeof person.name === 'string' && person.name !== ''
+    person !== null && typeof person === 'object' && typeof person.name === 'string' && person.name !== '' && person.name.length <= NAME_LENGTH
     && Array.isArray(person.words) && person.words.length > 0 && person.words.length <= 3
     && person.words.every((word) => typeof word === 'string' && /^\/[tsd]/.test(word));
   if (document?.format !== FORMAT || document.version !== 1 || !Array.isArray(document.people) || !document.people.every(fits)) {
@@ -100,6 +102,7 @@ export function setUpPeople(hooks) {
   // except by 「すべて削除」, which the user asked for.
   let foreign = false;
   let editing = -1;
+  byId('save-name').maxLength = NAME_LENGTH;
 
   const say = (text) => {
     const message = byId('people-message');
@@ -181,7 +184,7 @@ export function setUpPeople(hooks) {
           const input = element('input');
           input.id = 'rename-input';
           input.value = person.name;
-          input.maxLength = 100;
+          input.maxLength = NAME_LENGTH;
           input.enterKeyHint = 'done';
           label.append(input);
           const keep = () => {
