@@ -3,7 +3,7 @@
 // opened, renamed, deleted, exported and imported, and storage that is full, disabled or
 // holds what the page did not write), sharing the result as text and as a PNG, and the
 // served site installable and reading with the network off.
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -664,6 +664,7 @@ await check('the app\'s states at 320 px: targets, spacing, type sizes, no sidew
 
 await check('screenshots of the app\'s states at 320×568', async () => {
   const folder = join(dirname(pagePath), 'screenshots');
+  mkdirSync(folder, { recursive: true });
   let index = 0;
   return eachState(page, { width: 320, height: 568 }, async (state) => {
     index += 1;
