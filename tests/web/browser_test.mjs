@@ -20,6 +20,7 @@ import {
   queryOf,
   summaryOf,
 } from '../../src/platform/web/page/form.js';
+import { resultText } from '../../src/platform/web/page/share.js';
 import { openPage } from '../browser.mjs';
 import { check, differ, finish, native, pagePath, root } from './support.mjs';
 
@@ -879,13 +880,16 @@ await check('the text view shows the terminal text on request', async () => {
   return !before && after && text === native(ALL_WORDS).stdout ? '' : `visible ${before} then ${after}`;
 });
 
-await check('share: the Web Share API where there is one, the link copied elsewhere', async () => {
+// From file:// the link opens only on this device: the result's text goes alone (the
+// served page's link is tested in app_test.mjs).
+await check('share: the Web Share API where there is one, the text copied elsewhere', async () => {
   await open(ALL_LINK);
   const hasShare = await page.evaluate(() => 'share' in navigator);
+  const text = resultText(nativeRecord(ALL_WORDS));
   if (!hasShare) {
     await page.click('#share');
     const copied = await page.evaluate(() => navigator.clipboard.readText());
-    if (copied !== `${pageUrl}${ALL_LINK}`) {
+    if (copied !== text) {
       return `copied ${copied}`;
     }
   }
@@ -900,7 +904,7 @@ await check('share: the Web Share API where there is one, the link copied elsewh
   await page.click('#share');
   const shared = await page.evaluate(() => window.shared);
   const clipboard = await page.evaluate(() => navigator.clipboard.readText());
-  return shared.length === 1 && shared[0].url === `${pageUrl}${ALL_LINK}` && clipboard === 'untouched'
+  return shared.length === 1 && shared[0].text === text && shared[0].url === undefined && clipboard === 'untouched'
     ? '' : `shared ${JSON.stringify(shared)}, clipboard ${clipboard}`;
 });
 

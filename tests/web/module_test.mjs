@@ -16,10 +16,10 @@ import { check, differ, finish, loadInterface, moduleBytes, moduleText, native, 
 const core = await loadInterface();
 
 // A reactor that needs nothing from its host, in a page that fits the size it promises.
-await check('the module imports nothing and the page is at most 64 KiB', () => {
+await check('the module imports nothing and the page is at most 96 KiB', () => {
   const imports = WebAssembly.Module.imports(new WebAssembly.Module(moduleBytes()));
   const size = statSync(pagePath).size;
-  return imports.length === 0 && size <= 64 * 1024 ? '' : `${imports.length} imports, ${size} bytes`;
+  return imports.length === 0 && size <= 96 * 1024 ? '' : `${imports.length} imports, ${size} bytes`;
 });
 
 function agree(words) {

@@ -1,15 +1,19 @@
 // Makes the one file of the web page: the HTML of page/index.html with the style, the
 // bundled scripts, the WebAssembly module (compressed with raw DEFLATE, then base64) and
 // the kana library's licence inlined, and a content security policy that allows exactly
-// that script and that style.
+// that script and that style. Beside it, in the folder site/ next to OUTPUT.html, the same
+// page made an installable app for a static host: a variant whose policy also allows its
+// manifest and its worker, the manifest, the icons and the worker that keeps them offline.
 //
 //   node build.mjs MODULE.wasm OUTPUT.html
 import { createHash } from 'node:crypto';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { constants, deflateRawSync } from 'node:zlib';
+
+import { icon } from './page/site/icons.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..', '..');
@@ -47,7 +51,7 @@ const bundle = await esbuild.build({
 });
 const script = bundle.outputFiles[0].text.trim();
 const style = (
-  await esbuild.transform(readFileSync(join(here, 'page', 'style.css'), 'utf8'), {
+  await esbuild.transform(['style.css', 'app.css'].map((name) => readFileSync(join(here, 'page', name), 'utf8')).join('\n'), {
     loader: 'css',
     minify: true,
     charset: 'utf8',
@@ -75,11 +79,45 @@ const parts = {
   CORE: deflateRawSync(readFileSync(modulePath), { level: constants.Z_BEST_COMPRESSION }).toString('base64'),
   LICENCES: `The kana-to-romaji step bundles WanaKana ${kanaVersion} (toRomaji and what it uses):\n${licence}\n`,
 };
-const page = readFileSync(join(here, 'page', 'index.html'), 'utf8').replace(/@([A-Z_]+)@/g, (whole, name) => {
-  if (!(name in parts)) {
+const template = readFileSync(join(here, 'page', 'index.html'), 'utf8');
+const pageOf = (values) => template.replace(/@([A-Z_]+)@/g, (whole, name) => {
+  if (!(name in values)) {
     throw new Error(`index.html names an unknown part ${whole}`);
   }
-  return parts[name];
+  return values[name];
 });
+// The one file asks for nothing: no manifest, no worker.
+const page = pageOf({ ...parts, APP_HEAD: '', APP_POLICY: '' });
 writeFileSync(outputPath, page);
 console.log(`${outputPath}: ${Buffer.byteLength(page)} bytes`);
+
+// The site's page registers the worker in a script of its own, hashed like the page's.
+const register = "if('serviceWorker'in navigator)navigator.serviceWorker.register('sw.js')";
+const site = join(dirname(outputPath), 'site');
+mkdirSync(site, { recursive: true });
+const files = {
+  'index.html': pageOf({
+    ...parts,
+    SCRIPT_HASH: `${parts.SCRIPT_HASH} ${hash(register)}`,
+    // The icons of the manifest are images of the site's own.
+    APP_POLICY: " 'self'; manifest-src 'self'; worker-src 'self'",
+    APP_HEAD: '<link rel="manifest" href="manifest.webmanifest">\n<meta name="theme-color" content="#2251a8">\n'
+      + `<script>${register}</script>\n`,
+  }),
+  'manifest.webmanifest': readFileSync(join(here, 'page', 'site', 'manifest.webmanifest')),
+  'icon-192.png': icon(192),
+  'icon-512.png': icon(512),
+  'icon-maskable-512.png': icon(512, true),
+};
+// The worker's cache is named by what it keeps, so that each new build replaces it.
+const version = createHash('sha256');
+for (const content of Object.values(files)) {
+  version.update(content);
+}
+files['sw.js'] = readFileSync(join(here, 'page', 'site', 'sw.js'), 'utf8').replace('@VERSION@', version.digest('hex').slice(0, 16));
+let total = 0;
+for (const [name, content] of Object.entries(files)) {
+  writeFileSync(join(site, name), content);
+  total += Buffer.byteLength(content);
+}
+console.log(`${site}: ${Object.keys(files).length} files, ${total} bytes`);

@@ -20,8 +20,11 @@ import {
 } from './form.js';
 import { setUpNameFields, setUpYearField, yearFilledByLink, yearOfForm } from './entry.js';
 import { loadModule } from './module.js';
+import { setUpPeople, textsOf as textsOfPerson } from './people.js';
 import { readingBlocks } from './readings.js';
 import { recordOf } from './record.js';
+import { setUpShare } from './share.js';
+import { addSteps } from './steps.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -37,6 +40,33 @@ const reading = byId('reading');
 // the browser seconds to break into lines; its copy button still copies it whole.
 const LONGEST_SHOWN = 2000;
 let line = null;
+// The record shown, which the share buttons and the save form take.
+let shown = null;
+
+// The people kept on this device open their words as a shared link's are read.
+const KANA_IDS = ['s-surname-kana', 's-given-kana'];
+const people = setUpPeople({
+  recordOf,
+  open(words) {
+    const { values } = fieldsOfQuery(queryOf(textsOfPerson(words)), refuses);
+    for (const id of [...GROUPS.flatMap((group) => group.fields), ...KANA_IDS]) {
+      byId(id).value = values[id] ?? '';
+    }
+    byId('s-surname-spellings').hidden = true;
+    byId('s-given-spellings').hidden = true;
+    // The saved words carry the western year, as a link does.
+    yearFilledByLink();
+    setText('link-note', '');
+    read(textsOfForm());
+  },
+});
+
+// The name the save form suggests for a reading: the kana as typed, or the romaji.
+function suggestedName(record) {
+  const kana = KANA_IDS.map((id) => byId(id).value.trim()).filter(Boolean).join(' ');
+  const romaji = record?.name ? [record.name.surname, record.name.given_name].filter(Boolean).join(' ') : '';
+  return kana || romaji;
+}
 
 function setText(id, text) {
   const element = byId(id);
@@ -104,6 +134,10 @@ function show(record, message) {
   setText('status', message);
   setText('summary', record === null ? '' : summaryOf(record) || '結果をテキストで示します。');
   const blocks = record === null ? [] : readingBlocks(record);
+  shown = record;
+  if (record !== null) {
+    addSteps(record, blocks);
+  }
   byId('readings').replaceChildren(...blocks);
   reading.textContent = record === null ? '' : record.page;
   const text = byId('text');
@@ -140,6 +174,7 @@ function read(texts, yearRefusal = null) {
     }
   }
   show(record, words.length === 0 && refused === null ? ASK_FOR_ONE : record === null ? REJECTED : '');
+  people.shown(record === null ? null : words, suggestedName(record));
   showCommandLine(yearRefusal === null ? words : []);
   if (refused) {
     // The caret goes to the start: a field of a hundred thousand characters would
@@ -206,20 +241,7 @@ async function copy(text, done) {
 
 byId('copy-reading').addEventListener('click', () => copy(reading.textContent, 'テキストをコピーしました。'));
 byId('copy-command').addEventListener('click', () => copy(line ?? '', 'コマンドラインをコピーしました。'));
-byId('share').addEventListener('click', async () => {
-  const url = location.href;
-  if (navigator.share) {
-    try {
-      await navigator.share({ title: document.title, url });
-      return;
-    } catch (error) {
-      if (error.name === 'AbortError') {
-        return;
-      }
-    }
-  }
-  await copy(url, 'リンクをコピーしました。');
-});
+setUpShare({ record: () => shown, copy, say: (text) => setText('notice', text) });
 
 setUpNameFields();
 setUpYearField();
@@ -253,6 +275,7 @@ ready.then(
       setText('link-note', cut ? CUT_AT_NUL : '');
     }
     byId('result').removeAttribute('aria-busy');
+    people.start();
   },
   () => {
     setText('status', 'このブラウザは古いため、このページでは占えません。');

@@ -1,6 +1,6 @@
 // The WebAssembly module as the npm package's interface (src/platform/npm/vessarin.js) takes
 // it: base64 in MODULE, which it reads at its first reading. The page carries the module
-// compressed with raw DEFLATE, to stay within 64 KiB, so loadModule inflates it first; MODULE
+// compressed with raw DEFLATE, to stay within 96 KiB, so loadModule inflates it first; MODULE
 // is a live binding, and the interface sees it once it is set. The page's build gives the
 // interface this file as its ./module.js.
 import { decodeBase64, encodeBase64 } from './base64.js';
