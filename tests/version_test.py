@@ -45,6 +45,7 @@ OTHERS_BEFORE = [
     (r"^\s*VERSION $", "the C library's own version, which gives its soname"),
     (r"newer: '$", "tests/npm/consumer.ts: a later version that must not type-check"),
     (r"^\| (empty|a shared link) \|.*$", "README.md: Lighthouse's scores"),
+    (r"[*/] ?$", "a factor or a divisor in arithmetic"),
 ]
 OTHERS_AFTER = [
     (r"^ ?(×|%|rem\b|em\b|px\b|ms\b|µs\b|s\b|KiB\b|KB\b)", "a measure or a ratio"),
@@ -113,6 +114,7 @@ RULE_CASES = [
     ("src/platform/web/page/index.html", "<p>1.00</p>", True),
     ("src/platform/web/page/style.css", "  font-size: 1.15rem;", False),
     ("tests/web/lighthouse_test.mjs", "const LEAST_SCORE = 0.95;", False),
+    ("src/platform/web/page/share.js", "        y += piece.size * unit * 1.45;", False),
     ("man/ja/vessarin.6", '.\\" kanji but never before a closing mark. As groff 1.22.4', False),
     ("debian/changelog", "vessarin (1.01-1) unstable; urgency=medium\n\nvessarin (1.00-1) unstable", False),
 ]

@@ -24,7 +24,6 @@ import { setUpPeople, textsOf as textsOfPerson } from './people.js';
 import { readingBlocks } from './readings.js';
 import { recordOf } from './record.js';
 import { setUpShare } from './share.js';
-import { addSteps } from './steps.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -135,9 +134,6 @@ function show(record, message) {
   setText('summary', record === null ? '' : summaryOf(record) || '結果をテキストで示します。');
   const blocks = record === null ? [] : readingBlocks(record);
   shown = record;
-  if (record !== null) {
-    addSteps(record, blocks);
-  }
   byId('readings').replaceChildren(...blocks);
   reading.textContent = record === null ? '' : record.page;
   const text = byId('text');

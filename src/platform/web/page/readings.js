@@ -1,6 +1,7 @@
 // Lays out each reading of a record (as `vessarin --json` writes it) as a block made for a
 // small screen: its number large under its name, then its texts, lists as items that wrap.
 // Every text goes in as text, never as markup.
+import { addSteps } from './steps.js';
 
 function element(tag, className, ...children) {
   const made = document.createElement(tag);
@@ -89,11 +90,14 @@ function dayBlock(day) {
   );
 }
 
-// The blocks of the readings that the record holds, in the program's order.
+// The blocks of the readings that the record holds, in the program's order, each with the
+// disclosure of how its numbers were reached.
 export function readingBlocks(record) {
-  return [
+  const blocks = [
     record.birth && birthBlock(record.birth),
     record.name && nameBlock(record.name),
     record.day && dayBlock(record.day),
   ].filter(Boolean);
+  addSteps(record, blocks);
+  return blocks;
 }
