@@ -24,6 +24,13 @@ const LEFT_OUT = {
   'name.outer_desire.text': 'the block shows the same list as its items',
   'name.inner_desire.text': 'the block shows the same list as its items',
 };
+// Whether a fold keeps 11 and 22 shows only where a fold does stop at one of them (the
+// steps say so there); the sample's folds stop at none, so nothing else would change.
+for (const fold of ['birth.steps.year', 'birth.steps.month', 'birth.steps.day', 'birth.steps.number',
+  'name.steps.surname', 'name.steps.given_name', 'name.steps.number', 'name.steps.consonant', 'name.steps.vowel',
+  'day.steps.birth_day', 'day.steps.target_day', 'day.steps.number']) {
+  LEFT_OUT[`${fold}.keep_master`] = 'the steps name a master number only where a fold stops at one (app_test.mjs checks it)';
+}
 
 // Words whose record holds every field that the schema describes.
 const SAMPLE = ['/t1990,5,3', '/sKATOH,JUNPEI', '/d3,20'];
