@@ -187,8 +187,7 @@ private:
 
 // One fold as {"terms":[...],"values":[...],"keep_master":...}, after the text that leads to
 // it, which ends with the opening of its terms.
-template <std::size_t N>
-void put_fold(StepsText& out, const char (&lead)[N], const Fold& fold)
+void put_fold(StepsText& out, std::string_view lead, const Fold& fold)
 {
     out.put(lead);
     out.put_numbers(fold.term_list());
@@ -201,9 +200,10 @@ void put_fold(StepsText& out, const char (&lead)[N], const Fold& fold)
     }
 }
 
-// Each reading's steps close its object; the lead of the first fold opens them.
-template <std::size_t N>
-void append_birth_steps(Page& page, const char (&lead)[N], const BirthSteps& steps)
+// Each reading's steps close its object; the lead of the first fold opens them. The leads
+// are views, not arrays of known size: a function for each lead would cost more code than
+// the copies it saves.
+void append_birth_steps(Page& page, std::string_view lead, const BirthSteps& steps)
 {
     StepsText out;
     put_fold(out, lead, steps.year);
@@ -214,8 +214,7 @@ void append_birth_steps(Page& page, const char (&lead)[N], const BirthSteps& ste
     append(page, out.text());
 }
 
-template <std::size_t N>
-void append_name_steps(Page& page, const char (&lead)[N], const NameSteps& steps)
+void append_name_steps(Page& page, std::string_view lead, const NameSteps& steps)
 {
     StepsText out;
     put_fold(out, lead, steps.surname);
@@ -227,8 +226,7 @@ void append_name_steps(Page& page, const char (&lead)[N], const NameSteps& steps
     append(page, out.text());
 }
 
-template <std::size_t N>
-void append_day_steps(Page& page, const char (&lead)[N], const DaySteps& steps)
+void append_day_steps(Page& page, std::string_view lead, const DaySteps& steps)
 {
     StepsText out;
     put_fold(out, lead, steps.birth_day);
