@@ -21,11 +21,16 @@ bool is_word(const char* word, std::string_view text)
     return i == text.size() && word[i] == '\0';
 }
 
+// Whether the word starts as --help, -?, /?, --version and --json do: the one test that
+// most words of a run fail, before any of them is compared whole.
+bool may_be_request(const char* word)
+{
+    // The second byte is read only after a first that is not the NUL, so never past the end.
+    return (word[0] == '-' && (word[1] == '-' || word[1] == '?')) || (word[0] == '/' && word[1] == '?');
+}
+
 Request request_of(const char* word)
 {
-    if (word == nullptr) {
-        return Request::none;
-    }
     if (is_word(word, "--help") || is_word(word, "-?") || is_word(word, "/?")) {
         return Request::help;
     }
@@ -82,41 +87,47 @@ bool compose_readings(std::span<const char* const> words, Page& page)
     return true;
 }
 
+// One pass over the words: a help word or --version ends it at once, --json is noted and
+// passed over, and every other word is scanned until one is refused. After a refusal the
+// words are still looked at, since a help word further on decides instead.
 void decide_run(std::span<const char* const> words, RunRecord& run)
 {
     run.json = false;
-    for (const char* word : words) {
-        switch (request_of(word)) {
-        case Request::help:
-            run.shows = Shows::help;
-            return;
-        case Request::version:
-            run.shows = Shows::version;
-            return;
-        case Request::json:
-            run.json = true;
-            break;
-        case Request::none:
-            break;
-        }
-    }
     RequestSet requests;
+    Refusal refusal;
+    bool refused = false;
     bool scanned = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (run.json && request_of(words[i]) == Request::json) {
+        const char* const word = words[i];
+        if (word != nullptr && may_be_request(word)) {
+            switch (request_of(word)) {
+            case Request::help:
+                run.shows = Shows::help;
+                return;
+            case Request::version:
+                run.shows = Shows::version;
+                return;
+            case Request::json:
+                run.json = true;
+                continue;
+            case Request::none:
+                break;
+            }
+        }
+        if (refused) {
             continue;
         }
-        Field refused = Field::none;
-        if (words[i] == nullptr || !parse_argument(words[i], requests, refused)) {
-            run.shows = Shows::usage;
-            run.refusal = {static_cast<std::int32_t>(i), refused};
-            return;
+        Field field = Field::none;
+        if (word == nullptr || !parse_word(word, requests, field)) {
+            refused = true;
+            refusal = {static_cast<std::int32_t>(i), field};
+            continue;
         }
         scanned = true;
     }
-    if (!scanned) {
+    if (refused || !scanned) {
         run.shows = Shows::usage;
-        run.refusal = {};
+        run.refusal = refusal;
         return;
     }
     run.shows = Shows::readings;
