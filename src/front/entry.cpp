@@ -47,14 +47,14 @@ Request request_of(const char* word)
 
 void compose_usage(Page& page)
 {
-    append(page, "Vessarin Ver ");
+    append(page, FIXED<"Vessarin Ver ">);
     append(page, VERSION);
-    append(page, "  By Osrel.Danvik\n"
-                 "FM-TOWNS T-OSv1.1L30 Version By ぱらむ\n"
-                 "使用法：vessarin /d誕生日,占う日 …… 日霊数\n"
-                 "　　　　　　　　 /tYYYY,MM,DD (生年月日)…… 誕生数\n"
-                 "　　　　　　　　 /sSEI,MEI (姓名) …… 姓名数\n"
-                 "　例）加藤　純平 ⇒ KATOH JUNPEI（長音に注意）\n");
+    append(page, FIXED<"  By Osrel.Danvik\n"
+                       "FM-TOWNS T-OSv1.1L30 Version By ぱらむ\n"
+                       "使用法：vessarin /d誕生日,占う日 …… 日霊数\n"
+                       "　　　　　　　　 /tYYYY,MM,DD (生年月日)…… 誕生数\n"
+                       "　　　　　　　　 /sSEI,MEI (姓名) …… 姓名数\n"
+                       "　例）加藤　純平 ⇒ KATOH JUNPEI（長音に注意）\n">);
 }
 
 void compose_page(const Readings& readings, Page& page)
@@ -141,9 +141,9 @@ Outcome compose_run(const RunRecord& run, Page& page)
         compose_usage(page);
         return {Stream::output, EXIT_READING};
     case Shows::version:
-        append(page, "vessarin ");
+        append(page, FIXED<"vessarin ">);
         append(page, VERSION);
-        append(page, "\n");
+        append(page, FIXED<"\n">);
         return {Stream::output, EXIT_READING};
     case Shows::readings:
         if (run.json) {

@@ -6,7 +6,7 @@
 
 namespace vessarin {
 
-const std::array<std::string_view, 12> BIRTH_TITLE{
+constexpr std::array<std::string_view, 12> BIRTH_TITLE{
     "",
     "天地創造を司る栄光の王",
     "神秘界を描く幻想の詩人",
@@ -52,7 +52,7 @@ constexpr std::array<std::string_view, 12> WEAKNESS_TEXT{
 };
 
 // Indexed by the day as typed, not folded: the 29th has its own row although 29 folds to 11.
-const std::array<std::string_view, 32> BIRTHDAY_TEXT{
+constexpr std::array<std::string_view, 32> BIRTHDAY_TEXT{
     "",
     "野心家で独立心に富んでいる",
     "感受性が鋭く、創作力がある",
@@ -119,25 +119,28 @@ void read_birth(const RequestSet& requests, BirthReading& reading)
     reading.birthday_text = BIRTHDAY_TEXT[birth.day];
 }
 
+// The page is composed from the rows that the record's numbers pick, which are the texts of
+// the record, so that each sentence comes with its bytes in the Japanese sets.
 void report_birth(const BirthReading& reading, Page& page)
 {
-    append(page, "《");
+    const auto row = static_cast<std::size_t>(numerology::master_index(reading.number));
+    append(page, FIXED<"《">);
     append_number(page, reading.date.year, 4);
-    append(page, " 年");
+    append(page, FIXED<" 年">);
     append_number(page, reading.date.month, 3);
-    append(page, " 月");
+    append(page, FIXED<" 月">);
     append_number(page, reading.date.day, 3);
-    append(page, " 日生まれの人の運勢》\n誕生数：");
+    append(page, FIXED<" 日生まれの人の運勢》\n誕生数：">);
     append_number(page, reading.number, 3);
-    append(page, "　　〈 ");
-    append(page, reading.title);
-    append(page, " 〉\n長所：");
-    append(page, reading.strengths.text);
-    append(page, "\n短所：");
-    append(page, reading.weaknesses.text);
-    append(page, "\n　");
-    append(page, reading.birthday_text);
-    append(page, "。\n\n");
+    append(page, FIXED<"　　〈 ">);
+    append(page, fixed_row<BIRTH_TITLE>(row));
+    append(page, FIXED<" 〉\n長所：">);
+    append(page, fixed_row<STRENGTH_TEXT>(row));
+    append(page, FIXED<"\n短所：">);
+    append(page, fixed_row<WEAKNESS_TEXT>(row));
+    append(page, FIXED<"\n　">);
+    append(page, fixed_row<BIRTHDAY_TEXT>(static_cast<std::size_t>(reading.date.day)));
+    append(page, FIXED<"。\n\n">);
 }
 
 } // namespace vessarin

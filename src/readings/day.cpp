@@ -5,7 +5,7 @@
 
 namespace vessarin {
 
-const std::array<std::string_view, 10> DAY_TEXT{
+constexpr std::array<std::string_view, 10> DAY_TEXT{
     "",
     "初めて何かを体験する。新境地を開く日",
     "自分の内面を見つめ直す機会",
@@ -30,17 +30,18 @@ void read_day(const RequestSet& requests, DayReading& reading)
     reading.text = DAY_TEXT[reading.number];
 }
 
+// The sentence comes from the row of the record's number, with its bytes in the Japanese sets.
 void report_day(const DayReading& reading, Page& page)
 {
-    append(page, "《");
+    append(page, FIXED<"《">);
     append_number(page, reading.days.birth_day, 3);
-    append(page, " 日生まれの人の");
+    append(page, FIXED<" 日生まれの人の">);
     append_number(page, reading.days.target_day, 3);
-    append(page, " 日の運勢》\n　日霊数：");
+    append(page, FIXED<" 日の運勢》\n　日霊数：">);
     append_number(page, reading.number, 3);
-    append(page, "\n");
-    append(page, reading.text);
-    append(page, "。\n\n");
+    append(page, FIXED<"\n">);
+    append(page, fixed_row<DAY_TEXT>(static_cast<std::size_t>(reading.number)));
+    append(page, FIXED<"。\n\n">);
 }
 
 } // namespace vessarin

@@ -8,7 +8,7 @@
 
 namespace vessarin {
 
-const std::array<std::string_view, 12> NAME_TEXT{
+constexpr std::array<std::string_view, 12> NAME_TEXT{
     "ローマ字で入力してもらえないと、占えません", // 0: no letters to count
     "男性的でたくましい。リーダーの才能がある。哲学、物理学などに向く",
     "おとなしいが親切である。創作の才能がある。絵画など芸術方面に向く",
@@ -38,7 +38,7 @@ constexpr std::array<std::string_view, 12> DESIRE_TEXT{
     "尊敬されたい、何か大きなことをやりとげたい", // 11: master number 22
 };
 
-const std::array<std::string_view, 28> LETTER_TEXT{
+constexpr std::array<std::string_view, 28> LETTER_TEXT{
     "明るく陽気。社交上手で情熱家。やや短気", // A
     "内気で小心。情緒的で穏やかな性格", // B
     "社交的。機敏で創造力に富む", // C
@@ -113,15 +113,22 @@ char first_of_class(const NamePart& part, std::int16_t letter_class)
     return found == letters.end() ? '\0' : *found;
 }
 
+// The row of DESIRE_TEXT for a consonant or vowel number.
+std::size_t desire_row(std::int16_t number)
+{
+    return static_cast<std::size_t>(numerology::master_index(number));
+}
+
 ListText desire(std::int16_t number)
 {
-    const auto row = static_cast<std::size_t>(numerology::master_index(number));
+    const std::size_t row = desire_row(number);
     return {DESIRE_TEXT[row], &DESIRE_ITEMS[row]};
 }
 
-std::string_view letter_text(char letter, std::int16_t none)
+// The row of LETTER_TEXT for a first vowel or consonant, or for none.
+std::size_t letter_row(char letter, std::int16_t none)
 {
-    return LETTER_TEXT[letter == '\0' ? none : letter - 'A'];
+    return static_cast<std::size_t>(letter == '\0' ? none : letter - 'A');
 }
 
 // Without a vowel or a consonant the codes after 'Z' are printed: '[' and the backslash,
@@ -129,13 +136,6 @@ std::string_view letter_text(char letter, std::int16_t none)
 char shown_letter(char letter, std::int16_t none)
 {
     return letter == '\0' ? static_cast<char>('A' + none) : letter;
-}
-
-void append_sentence(Page& page, std::string_view lead, std::string_view sentence)
-{
-    append(page, lead);
-    append(page, sentence);
-    append(page, "。\n");
 }
 
 } // namespace
@@ -158,45 +158,53 @@ void read_name(const RequestSet& requests, NameReading& reading)
     reading.first_consonant = first_of_class(reading.given, numerology::CONSONANT);
 
     reading.name_text = NAME_TEXT[numerology::master_index(reading.name_number)];
-    reading.vowel_text = letter_text(reading.first_vowel, NO_VOWEL);
-    reading.consonant_text = letter_text(reading.first_consonant, NO_CONSONANT);
+    reading.vowel_text = LETTER_TEXT[letter_row(reading.first_vowel, NO_VOWEL)];
+    reading.consonant_text = LETTER_TEXT[letter_row(reading.first_consonant, NO_CONSONANT)];
     // The outer desire comes from the consonants, the inner desire from the vowels.
     reading.outer_desire = desire(reading.consonant_number);
     reading.inner_desire = desire(reading.vowel_number);
 }
 
+// The sentences come from the rows that the record's numbers and letters pick, which are the
+// texts of the record, each with its bytes in the Japanese sets.
 void report_name(const NameReading& reading, Page& page)
 {
-    append(page, "《 ");
+    append(page, FIXED<"《 ">);
     append(page, reading.surname.text());
-    append(page, " ");
+    append(page, FIXED<" ">);
     append(page, reading.given.text());
-    append(page, " さんの姓名数 》\n 　");
+    append(page, FIXED<" さんの姓名数 》\n 　">);
     append(page, reading.surname.digit_text());
-    append(page, " ");
+    append(page, FIXED<" ">);
     append(page, reading.given.digit_text());
-    append(page, " …… 数値化\n姓数 ");
+    append(page, FIXED<" …… 数値化\n姓数 ">);
     append_number(page, reading.surname_number, 2);
-    append(page, "　　名数 ");
+    append(page, FIXED<"　　名数 ">);
     append_number(page, reading.given_number, 2);
-    append(page, "　　姓名数 ");
+    append(page, FIXED<"　　姓名数 ">);
     append_number(page, reading.name_number, 2);
-    append(page, "\n子音数 ");
+    append(page, FIXED<"\n子音数 ">);
     append_number(page, reading.consonant_number, 3);
-    append(page, "　　母音数 ");
+    append(page, FIXED<"　　母音数 ">);
     append_number(page, reading.vowel_number, 2);
-    append(page, "\n最初の母音 ");
+    append(page, FIXED<"\n最初の母音 ">);
     append_char(page, shown_letter(reading.first_vowel, NO_VOWEL));
-    append(page, "　最初の子音 ");
+    append(page, FIXED<"　最初の子音 ">);
     append_char(page, shown_letter(reading.first_consonant, NO_CONSONANT));
-    append(page, "\n");
 
-    append_sentence(page, "　", reading.name_text);
-    append_sentence(page, "　", reading.vowel_text);
-    append_sentence(page, "　", reading.consonant_text);
-    append_sentence(page, "外的願望　", reading.outer_desire.text);
-    append_sentence(page, "内的願望　", reading.inner_desire.text);
-    append(page, "\n");
+    // Each sentence's full stop and newline and the next one's lead are one fixed text.
+    const auto name_row = static_cast<std::size_t>(numerology::master_index(reading.name_number));
+    append(page, FIXED<"\n　">);
+    append(page, fixed_row<NAME_TEXT>(name_row));
+    append(page, FIXED<"。\n　">);
+    append(page, fixed_row<LETTER_TEXT>(letter_row(reading.first_vowel, NO_VOWEL)));
+    append(page, FIXED<"。\n　">);
+    append(page, fixed_row<LETTER_TEXT>(letter_row(reading.first_consonant, NO_CONSONANT)));
+    append(page, FIXED<"。\n外的願望　">);
+    append(page, fixed_row<DESIRE_TEXT>(desire_row(reading.consonant_number)));
+    append(page, FIXED<"。\n内的願望　">);
+    append(page, fixed_row<DESIRE_TEXT>(desire_row(reading.vowel_number)));
+    append(page, FIXED<"。\n\n">);
 }
 
 } // namespace vessarin

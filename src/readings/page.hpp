@@ -1,30 +1,266 @@
 // The page that the readings compose: a fixed buffer, since a page is bounded by the name
 // buffer's 100 slots and the longest table rows, and a run needs no allocation at all.
+//
+// The page is composed in UTF-8. Every fixed text on it, a table's sentence or a piece of
+// the page's frame, also carries its code page 932 and EUC-JP bytes, encoded while the
+// program is compiled, and the page notes where each such text stands. Encoding the page
+// for a Japanese console then copies those bytes and encodes at run time only what came
+// from the words: the name's letters and the numbers, which are ASCII.
 #pragma once
+
+#include "../front/jis_table.hpp"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 namespace vessarin {
 
+// The WebAssembly module writes UTF-8 alone, so it holds no text in the Japanese sets.
+#if defined(__wasm__)
+inline constexpr bool JAPANESE_SETS = false;
+#else
+inline constexpr bool JAPANESE_SETS = true;
+#endif
+
+namespace jis {
+
+// The slot of the table where the character whose UTF-8 bytes, the lead byte highest, are
+// key would be. The slot holds that key when the character is in the table.
+constexpr std::uint32_t slot_of(std::uint32_t key)
+{
+    const std::uint32_t hash = key * MULTIPLIER;
+    const std::uint32_t bucket = hash >> (32 - BUCKET_BITS);
+    const std::uint32_t home = (hash >> (32 - BUCKET_BITS - SLOT_BITS)) & ((1U << SLOT_BITS) - 1);
+    return home ^ DISPLACEMENT[bucket];
+}
+
+// Never defined and never called but for a fixed text with a character that the table
+// lacks: a call is no constant expression, so such a text stops the build here. The test
+// jis_table_is_current names the character and the command that writes the table anew.
+void character_missing_from_the_table();
+
+// The bytes that a fixed text of UTF-8 takes in either Japanese set: ASCII as it is and
+// two for every other character.
+constexpr std::size_t size_of(std::string_view utf8)
+{
+    std::size_t size = 0;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        if (lead < 0x80U) {
+            ++size;
+            ++at;
+        } else {
+            size += 2;
+            at += lead >= 0xE0U ? 3 : 2;
+        }
+    }
+    return size;
+}
+
+// Writes the code page 932 bytes of a fixed text to cp932 and its EUC-JP bytes to euc_jp,
+// each size_of(utf8) long, while the program is compiled.
+constexpr void encode_fixed(std::string_view utf8, char* cp932, char* euc_jp)
+{
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        if (lead < 0x80U) {
+            *cp932++ = static_cast<char>(lead);
+            *euc_jp++ = static_cast<char>(lead);
+            ++at;
+            continue;
+        }
+        const std::size_t size = lead >= 0xE0U ? 3 : 2;
+        std::uint32_t key = 0;
+        for (std::size_t k = 0; k < size; ++k) {
+            key = key << 8U | (at + k < utf8.size() ? static_cast<unsigned char>(utf8[at + k]) : 0U);
+        }
+        const Slot& slot = SLOTS[slot_of(key)];
+        if (slot.utf8 != key) {
+            character_missing_from_the_table();
+        }
+        for (std::size_t k = 0; k < 2; ++k) {
+            *cp932++ = static_cast<char>(slot.cp932[k]);
+            *euc_jp++ = static_cast<char>(slot.euc_jp[k]);
+        }
+        at += size;
+    }
+}
+
+} // namespace jis
+
+// A fixed text at run time: its UTF-8 bytes, and its bytes in code page 932 followed at
+// once by its bytes in EUC-JP, jis_size of each.
+struct Fixed {
+    std::string_view utf8;
+    const char* jis = nullptr;
+    std::size_t jis_size = 0;
+};
+
+// A string literal as a template argument, without its NUL.
+template <std::size_t N>
+struct Literal {
+    std::array<char, N - 1> bytes{};
+
+    consteval Literal(const char (&text)[N])
+    {
+        for (std::size_t i = 0; i + 1 < N; ++i) {
+            bytes[i] = text[i];
+        }
+    }
+
+    constexpr std::string_view view() const { return {bytes.data(), bytes.size()}; }
+};
+
+// A fixed text of the page's frame in every set, made while the program is compiled: UTF-8,
+// then code page 932, then EUC-JP.
+template <std::size_t U, std::size_t J>
+struct FixedText {
+    std::array<char, U> utf8;
+    std::array<char, 2 * J> jis;
+
+};
+
+template <Literal text>
+consteval auto make_fixed_text()
+{
+    constexpr std::size_t jis_size = JAPANESE_SETS ? jis::size_of(text.view()) : 0;
+    FixedText<text.bytes.size(), jis_size> fixed{};
+    fixed.utf8 = text.bytes;
+    if constexpr (JAPANESE_SETS) {
+        jis::encode_fixed(text.view(), fixed.jis.data(), fixed.jis.data() + jis_size);
+    }
+    return fixed;
+}
+
+// The fixed text of a literal, as in append(page, FIXED<"《">).
+template <Literal text>
+inline constexpr auto FIXED = make_fixed_text<text>();
+
+// The rows of a table of sentences in the Japanese sets, made while the program is compiled
+// from the table itself. Row i's bytes start at 2 * at[i] in bytes: code page 932, then
+// EUC-JP, each at[i + 1] - at[i] long.
+template <std::size_t N, std::size_t J>
+struct JisRows {
+    std::array<std::uint16_t, N + 1> at{};
+    std::array<char, 2 * J> bytes{};
+};
+
+template <std::size_t N>
+constexpr std::size_t jis_size_of_rows(const std::array<std::string_view, N>& table)
+{
+    std::size_t size = 0;
+    for (const std::string_view row : table) {
+        size += jis::size_of(row);
+    }
+    return size;
+}
+
+template <const auto& TABLE>
+consteval auto make_jis_rows()
+{
+    constexpr std::size_t rows = TABLE.size();
+    constexpr std::size_t size = JAPANESE_SETS ? jis_size_of_rows(TABLE) : 0;
+    JisRows<rows, size> encoded{};
+    if constexpr (JAPANESE_SETS) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < rows; ++i) {
+            encoded.at[i] = static_cast<std::uint16_t>(at);
+            const std::size_t row_size = jis::size_of(TABLE[i]);
+            jis::encode_fixed(TABLE[i], encoded.bytes.data() + 2 * at, encoded.bytes.data() + 2 * at + row_size);
+            at += row_size;
+        }
+        encoded.at[rows] = static_cast<std::uint16_t>(at);
+    }
+    return encoded;
+}
+
+template <const auto& TABLE>
+inline constexpr auto JIS_ROWS = make_jis_rows<TABLE>();
+
+// Row i of a table of sentences as a fixed text.
+template <const auto& TABLE>
+Fixed fixed_row(std::size_t i)
+{
+    const auto& encoded = JIS_ROWS<TABLE>;
+    const std::size_t at = encoded.at[i];
+    return {TABLE[i], encoded.bytes.data() + 2 * at, encoded.at[i + 1] - at};
+}
+
+struct Page;
+
+// The text of a page: a view of its bytes that also knows the page, so that encoding it
+// can copy the Japanese sets' bytes of the fixed texts on it (see charset.hpp).
+struct PageText : std::string_view {
+    const Page* page = nullptr;
+};
+
 struct Page {
     static constexpr std::size_t CAPACITY = 8192;
+    // More fixed texts than any page holds: a page of the three readings holds about 40.
+    // Those beyond are encoded at run time like the words' text, which is only slower.
+    static constexpr std::size_t PIECES = JAPANESE_SETS ? 64 : 0;
+
+    // Where a fixed text stands on the page: its UTF-8 bytes at at, size of them, and its
+    // bytes in the Japanese sets, as in Fixed.
+    struct Piece {
+        std::uint16_t at;
+        std::uint16_t size;
+        std::uint16_t jis_size;
+        const char* jis;
+    };
 
     // Left uninitialised: only the first size bytes are ever read, and clearing 8 KiB would
     // be a measurable share of a run.
     std::array<char, CAPACITY> bytes;
+    // A page is emptied by clear(), which forgets its fixed texts as well.
     std::size_t size = 0;
     // Set when an append did not fit; the entry then refuses to write a cut-off page.
     bool overflowed = false;
+    // The fixed texts on the page, in the order they were appended; the first piece_count
+    // are set.
+    std::array<Piece, PIECES> pieces;
+    std::size_t piece_count = 0;
 
-    std::string_view text() const { return {bytes.data(), size}; }
+    PageText text() const { return {{bytes.data(), size}, this}; }
+
+    void clear()
+    {
+        size = 0;
+        overflowed = false;
+        piece_count = 0;
+    }
 };
+
+// Copies size bytes without a call of the C library's memcpy: the pieces of a page are
+// short, and the first call of memcpy in a run costs more than all the copies of a page,
+// since the dynamic linker binds it then. Each memcpy below has a fixed size and compiles
+// to one load and one store; the last word of a copy may cover bytes already copied.
+inline void copy_bytes(char* to, const char* from, std::size_t size)
+{
+    if (size >= 8) {
+        const std::size_t last = size - 8;
+        for (std::size_t at = 0; at < last; at += 8) {
+            std::memcpy(to + at, from + at, 8);
+        }
+        std::memcpy(to + last, from + last, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + size - 2, from + size - 2, 2);
+    } else if (size == 1) {
+        *to = *from;
+    }
+}
 
 inline void append(Page& page, std::string_view text)
 {
-    // An empty view may have no data at all, which memcpy must not be given.
     if (text.empty()) {
         return;
     }
@@ -32,8 +268,44 @@ inline void append(Page& page, std::string_view text)
         page.overflowed = true;
         return;
     }
-    std::memcpy(page.bytes.data() + page.size, text.data(), text.size());
+    copy_bytes(page.bytes.data() + page.size, text.data(), text.size());
     page.size += text.size();
+}
+
+// Appends a fixed text and notes where it stands.
+inline void append_fixed(Page& page, std::string_view utf8, const char* jis, std::size_t jis_size)
+{
+    if (utf8.empty()) {
+        return;
+    }
+    if (utf8.size() > Page::CAPACITY - page.size) {
+        page.overflowed = true;
+        return;
+    }
+    if constexpr (JAPANESE_SETS) {
+        if (page.piece_count < Page::PIECES) {
+            page.pieces[page.piece_count++] = {static_cast<std::uint16_t>(page.size),
+                                               static_cast<std::uint16_t>(utf8.size()),
+                                               static_cast<std::uint16_t>(jis_size), jis};
+        }
+    }
+    copy_bytes(page.bytes.data() + page.size, utf8.data(), utf8.size());
+    page.size += utf8.size();
+}
+
+// A table's row is called rather than inlined: its size is known only at run time, and each
+// of the page's rows would add the whole copy to the program for almost nothing in time.
+[[gnu::noinline]] inline void append(Page& page, const Fixed& text)
+{
+    append_fixed(page, text.utf8, text.jis, text.jis_size);
+}
+
+// A fixed text of the frame is appended with its size known while compiling, so that its
+// bytes are copied in a few stores.
+template <std::size_t U, std::size_t J>
+inline void append(Page& page, const FixedText<U, J>& text)
+{
+    append_fixed(page, {text.utf8.data(), U}, text.jis.data(), J);
 }
 
 // One byte is stored directly: a call of memcpy for it would cost more than the store.
@@ -47,7 +319,9 @@ inline void append_char(Page& page, char c)
 }
 
 // Writes n in decimal, right-aligned in a field of width bytes padded with ASCII spaces on
-// the left, like printf's "%*d".
+// the left, like printf's "%*d". Like append, it writes the whole field or, when that does
+// not fit, nothing; the field is stored through a pointer of its own, since every store
+// through the page's bytes could change its size as far as the compiler knows.
 inline void append_number(Page& page, int n, int width)
 {
     std::array<char, 12> digits{};
@@ -62,12 +336,20 @@ inline void append_number(Page& page, int n, int width)
     if (negative) {
         digits[used++] = '-';
     }
-    for (int pad = width - static_cast<int>(used); pad > 0; --pad) {
-        append_char(page, ' ');
+    const std::size_t pad = width > static_cast<int>(used) ? static_cast<std::size_t>(width) - used : 0;
+    const std::size_t at = page.size;
+    if (pad + used > Page::CAPACITY - at) {
+        page.overflowed = true;
+        return;
     }
-    while (used > 0) {
-        append_char(page, digits[--used]);
+    char* to = page.bytes.data() + at;
+    for (std::size_t i = 0; i < pad; ++i) {
+        *to++ = ' ';
     }
+    for (std::size_t i = used; i > 0; --i) {
+        *to++ = digits[i - 1];
+    }
+    page.size = at + pad + used;
 }
 
 } // namespace vessarin
