@@ -1,7 +1,8 @@
 """Runs the built program with --json as a script would, validates every document against
 schema/readings.schema.json, and checks that its numbers and texts are the page's: the page
 laid out again from the document alone must equal what the same words print without
---json. Needs Debian's python3-jsonschema (run it with /usr/bin/python3) and jq."""
+--json, and the steps of every number must be the folding that gives it. Needs Debian's
+python3-jsonschema (run it with /usr/bin/python3) and jq."""
 
 import json
 import os
@@ -81,6 +82,60 @@ def page_of(document):
     return page
 
 
+def fold(terms, keep_master):
+    """A fold as the document gives it, computed here on its own: the sum of the terms, then
+    the last digit added to the number the other digits form until it ends."""
+    n = sum(terms)
+    values = [n]
+    while n > 9 and not (keep_master and n in (11, 22)):
+        n = n // 10 + n % 10
+        values.append(n)
+    return {"terms": list(terms), "values": values, "keep_master": keep_master}
+
+
+VOWELS = "AEIOU"
+
+
+def steps_of(key, reading):
+    """The steps a reading's own fields call for, and the number field each fold must end at."""
+    if key == "birth":
+        y = reading["year"]
+        year = fold([y] if y in (11, 22) else [y // 1000, y // 100 % 10, y // 10 % 10, y % 10], True)
+        month, day = fold([reading["month"]], True), fold([reading["day"]], True)
+        steps = {"year": year, "month": month, "day": day,
+                 "number": fold([year["values"][-1], month["values"][-1], day["values"][-1]], True)}
+        return steps, {"number": reading["number"]}
+    if key == "name":
+        letters = reading["surname"] + reading["given_name"]
+        digits = [int(d) for d in reading["surname_digits"] + reading["given_name_digits"]]
+        surname = fold([int(d) for d in reading["surname_digits"]], True)
+        given = fold([int(d) for d in reading["given_name_digits"]], True)
+        steps = {"surname": surname, "given_name": given,
+                 "number": fold([surname["values"][-1], given["values"][-1]], True),
+                 "consonant": fold([d for c, d in zip(letters, digits) if c not in VOWELS], True),
+                 "vowel": fold([d for c, d in zip(letters, digits) if c in VOWELS], True)}
+        return steps, {"surname": reading["surname_number"], "given_name": reading["given_name_number"],
+                       "number": reading["number"], "consonant": reading["consonant_number"],
+                       "vowel": reading["vowel_number"]}
+    birth, target = fold([reading["birth_day"]], False), fold([reading["target_day"]], False)
+    steps = {"birth_day": birth, "target_day": target,
+             "number": fold([birth["values"][-1], target["values"][-1]], False)}
+    return steps, {"number": reading["number"]}
+
+
+def check_steps(document):
+    for key in ("birth", "name", "day"):
+        if key not in document:
+            continue
+        want, numbers = steps_of(key, document[key])
+        got = document[key]["steps"]
+        if got != want:
+            raise ValueError(f"{key} steps {got}, where folding gives {want}")
+        for field, number in numbers.items():
+            if got[field]["values"][-1] != number:
+                raise ValueError(f"{key} steps {field} end at {got[field]['values'][-1]}, not {number}")
+
+
 def requested(words):
     letters = {word[1].lower() for word in words if word != "--json" and len(word) > 1}
     return {key for key, letter in (("birth", "t"), ("name", "s"), ("day", "d")) if letter in letters}
@@ -98,8 +153,11 @@ def check_document(name, words):
             raise ValueError("not one line ending in a newline")
         document = json.loads(text, object_pairs_hook=no_duplicate_keys)
         validator.validate(document)
-        if set(document) - {"page"} != requested(words):
+        if set(document) - {"page", "schema"} != requested(words):
             raise ValueError(f"readings {sorted(document)} for words {words}")
+        if document["schema"] != schema["$id"]:
+            raise ValueError(f"it follows {document['schema']}, the schema is {schema['$id']}")
+        check_steps(document)
         if document["page"].encode("utf-8") != page:
             raise ValueError("its page differs from the program's page")
         if page_of(document).encode("utf-8") != page:
@@ -132,6 +190,76 @@ TABLE = [
 ]
 for index, words in enumerate(TABLE):
     check_document(f"table {index}", words)
+
+# The steps of worked examples, written out: the birth date, the name and the day of the
+# README, a year folding to each master number, a year kept whole, and the thousands term
+# taken whole.
+def steps(words, key):
+    status, out, _ = run(["--json", *words])
+    return json.loads(out)[key]["steps"] if status == 0 else None
+
+
+def folds(keep_master, *pairs):
+    return [{"terms": terms, "values": values, "keep_master": keep_master} for terms, values in pairs]
+
+
+WORKED = [
+    (["/t1990,5,3"], "birth", ("year", "month", "day", "number"),
+     folds(True, ([1, 9, 9, 0], [19, 10, 1]), ([5], [5]), ([3], [3]), ([1, 5, 3], [9]))),
+    (["/t2009,2,29"], "birth", ("year", "month", "day", "number"),
+     folds(True, ([2, 0, 0, 9], [11]), ([2], [2]), ([29], [29, 11]), ([11, 2, 11], [24, 6]))),
+    (["/t1984,11,22"], "birth", ("year", "month", "day", "number"),
+     folds(True, ([1, 9, 8, 4], [22]), ([11], [11]), ([22], [22]), ([22, 11, 22], [55, 10, 1]))),
+    (["/t22,1,1"], "birth", ("year",), folds(True, ([22], [22]))),
+    (["/t29,1,1"], "birth", ("year",), folds(True, ([0, 0, 2, 9], [11]))),
+    (["/t12345,1,1"], "birth", ("year",), folds(True, ([12, 3, 4, 5], [24, 6]))),
+    (["/sKATOH,JUNPEI"], "name", ("surname", "given_name", "number", "consonant", "vowel"),
+     folds(True, ([2, 1, 4, 7, 5], [19, 10, 1]), ([1, 6, 5, 8, 5, 1], [26, 8]), ([1, 8], [9]),
+           ([2, 4, 5, 1, 5, 8], [25, 7]), ([1, 7, 6, 5, 1], [20, 2]))),
+    (["/s,BCD"], "name", ("surname", "given_name", "number", "vowel"),
+     folds(True, ([], [0]), ([2, 3, 4], [9]), ([0, 9], [9]), ([], [0]))),
+    (["/d3,20"], "day", ("birth_day", "target_day", "number"),
+     folds(False, ([3], [3]), ([20], [20, 2]), ([3, 2], [5]))),
+    (["/d29,11"], "day", ("birth_day", "target_day", "number"),
+     folds(False, ([29], [29, 11, 2]), ([11], [11, 2]), ([2, 2], [4]))),
+]
+for words, key, fields, want in WORKED:
+    got = steps(words, key)
+    check(f"the steps of {words}", got is not None and [got[field] for field in fields] == want,
+          f"{got}")
+
+# The folding's own worked values, each n with the values it passes through, with the
+# master numbers kept and without: a surname whose letters add up to n shows the first
+# (F is worth 8, and A to E, W and O give 1 to 7 for the rest), the target day of /d the
+# second.
+FOLDED = [
+    (29, [29, 11], [29, 11, 2]), (38, [38, 11], [38, 11, 2]), (101, [101, 11], [101, 11, 2]),
+    (110, [110, 11], [110, 11, 2]), (119, [119, 20, 2], [119, 20, 2]), (128, [128, 20, 2], [128, 20, 2]),
+    (209, [209, 29, 11], [209, 29, 11, 2]), (499, None, [499, 58, 13, 4]),
+    (1990, None, [1990, 199, 28, 10, 1]), (22, [22], [22, 4]), (0, [0], [0]),
+]
+REST = "ABCDEWO"
+for n, with_masters, without in FOLDED:
+    if with_masters is not None:
+        surname = "F" * (n // 8) + (REST[n % 8 - 1] if n % 8 else "")
+        got = steps([f"/s{surname},"], "name")
+        check(f"the fold of {n} with master numbers", got is not None and got["surname"]["values"] == with_masters,
+              f"{got and got['surname']}")
+    got = steps([f"/d1,{n}"], "day")
+    check(f"the fold of {n} without master numbers", got is not None and got["target_day"]["values"] == without,
+          f"{got and got['target_day']}")
+
+# The consonants of both parts of the longest name add up to 499: the most terms one fold
+# takes, surname first.
+got = steps(["/s" + "F" * 50 + "," + "F" * 12 + "C" + "A" * 36], "name")
+check("the consonants of the longest name", got is not None and got["consonant"]["terms"] == [8] * 62 + [3]
+      and got["consonant"]["values"] == [499, 58, 13, 4] and got["vowel"]["terms"] == [1] * 36,
+      f"{got and got['consonant']}")
+
+# The document names the schema it follows, whose id ends with the program's version.
+_, version, _ = run(["--version"])
+check("the schema's id ends with the version", schema["$id"] == "urn:vessarin:readings:" + version.decode().split()[-1],
+      f"{schema['$id']} for {version!r}")
 
 # Random accepted command lines: each reading in any order, repeated or not.
 generator = random.Random(20261220)

@@ -197,8 +197,12 @@ TEST(ComposeRun, JsonIsOneDocumentThatHoldsThePage)
     EXPECT_TRUE(outcome.json);
     EXPECT_EQ(outcome.stream, Stream::output);
     EXPECT_EQ(outcome.status, EXIT_READING);
-    EXPECT_EQ(page.text(), "{\"day\":{\"birth_day\":3,\"target_day\":20,\"number\":5,"
-                           "\"text\":\"変化の激しい日だ。ハプニングも起こる。\"},"
+    EXPECT_EQ(page.text(), "{\"schema\":\"urn:vessarin:readings:1.00\","
+                           "\"day\":{\"birth_day\":3,\"target_day\":20,\"number\":5,"
+                           "\"text\":\"変化の激しい日だ。ハプニングも起こる。\","
+                           "\"steps\":{\"birth_day\":{\"terms\":[3],\"values\":[3],\"keep_master\":false},"
+                           "\"target_day\":{\"terms\":[20],\"values\":[20,2],\"keep_master\":false},"
+                           "\"number\":{\"terms\":[3,2],\"values\":[5],\"keep_master\":false}}},"
                            "\"page\":\"《  3 日生まれの人の 20 日の運勢》\\n　日霊数：  5\\n"
                            "変化の激しい日だ。ハプニングも起こる。\\n\\n\"}\n");
     // The backslash that a name without a consonant shows is escaped in the page's text.
@@ -206,6 +210,71 @@ TEST(ComposeRun, JsonIsOneDocumentThatHoldsThePage)
     Page escaped;
     compose_run(no_consonant, escaped);
     EXPECT_NE(escaped.text().find("最初の子音 \\\\\\n"), std::string_view::npos) << escaped.text();
+}
+
+std::vector<int> list_of(std::span<const std::int16_t> numbers)
+{
+    return {numbers.begin(), numbers.end()};
+}
+
+// Each fold ends at the number of the record it explains, for names up to the longest and
+// dates at the ends of their ranges; the arrays of a fold are never read past their counts.
+TEST(Steps, EndAtTheNumbersOfTheRecord)
+{
+    std::string longest = "/s";
+    longest.append(50, 'F').append(",").append(49, 'W');
+    std::string vowels = "/s";
+    vowels.append(50, 'U').append(",").append(49, 'O');
+    const std::vector<std::vector<const char*>> cases{
+        {"/t1990,5,3", "/sKATOH,JUNPEI", "/d3,20"}, {"/t2009,2,29", "/s,", "/d29,29"},
+        {"/t32767,12,31", longest.c_str(), "/d31,32767"}, {"/t0,1,1", vowels.c_str(), "/d1,0"},
+        {"/t22,11,22", "/sKK,VV", "/d11,22"},
+    };
+    for (const auto& words : cases) {
+        SCOPED_TRACE(words[1]);
+        RequestSet requests;
+        ASSERT_TRUE(parse_arguments(words, requests));
+        Readings readings;
+        read_all(requests, readings);
+        ReadingSteps steps;
+        fold_steps(readings, steps);
+        EXPECT_EQ(steps.birth.number.number(), readings.birth.number);
+        EXPECT_EQ(steps.name.surname.number(), readings.name.surname_number);
+        EXPECT_EQ(steps.name.given.number(), readings.name.given_number);
+        EXPECT_EQ(steps.name.number.number(), readings.name.name_number);
+        EXPECT_EQ(steps.name.consonant.number(), readings.name.consonant_number);
+        EXPECT_EQ(steps.name.vowel.number(), readings.name.vowel_number);
+        EXPECT_EQ(steps.day.number.number(), readings.day.number);
+        EXPECT_EQ(steps.name.surname.term_count, readings.name.surname.size);
+        EXPECT_EQ(steps.name.consonant.term_count + steps.name.vowel.term_count,
+                  readings.name.surname.size + readings.name.given.size);
+    }
+    // The longest name's consonants fill the terms of a fold: 99 letters worth 8 and 6.
+    const auto requests = testing::parse({longest.c_str()});
+    ASSERT_TRUE(requests);
+    Readings readings;
+    read_all(*requests, readings);
+    ReadingSteps steps;
+    fold_steps(readings, steps);
+    EXPECT_EQ(steps.name.consonant.term_count, Fold::TERMS);
+    EXPECT_EQ(list_of(steps.name.consonant.value_list()), (std::vector<int>{694, 73, 10, 1}));
+    EXPECT_EQ(steps.name.vowel.term_count, 0);
+    EXPECT_EQ(list_of(steps.name.vowel.value_list()), std::vector<int>{0});
+}
+
+// Only the readings asked for get steps: the others are left as they were.
+TEST(Steps, OnlyForTheReadingsAskedFor)
+{
+    const auto requests = testing::parse({"/d3,20"});
+    ASSERT_TRUE(requests);
+    Readings readings;
+    read_all(*requests, readings);
+    ReadingSteps steps;
+    fold_steps(readings, steps);
+    EXPECT_EQ(steps.birth.number.value_count, 0);
+    EXPECT_EQ(steps.name.number.value_count, 0);
+    EXPECT_EQ(list_of(steps.day.target_day.value_list()), (std::vector<int>{20, 2}));
+    EXPECT_EQ(list_of(steps.day.number.term_list()), (std::vector<int>{3, 2}));
 }
 
 TEST(ComposeRun, TheLargestJsonDocumentFits)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vessarin::numerology {
 namespace {
 
@@ -26,6 +28,29 @@ TEST(DigitReduce, FoldsWithAndWithoutMasters)
         EXPECT_EQ(digit_reduce(c.n, true), c.with_masters);
         EXPECT_EQ(digit_reduce(c.n, false), c.without_masters);
     }
+}
+
+// The record keeps at most FOLD_VALUES values of a fold, so no sum a reading can make may
+// pass through more: every value from 0 to 32767 is tried, both ways.
+TEST(FoldLength, NoValueOfSixteenBitsPassesThroughMoreThanFoldValues)
+{
+    int longest = 0;
+    for (int n = 0; n <= 32767; ++n) {
+        const auto value = static_cast<std::int16_t>(n);
+        for (const bool keep_master : {true, false}) {
+            int length = 1;
+            auto folded = value;
+            while (!fold_ends_at(folded, keep_master)) {
+                EXPECT_NE(fold_once(folded), folded) << n;
+                folded = fold_once(folded);
+                ++length;
+            }
+            ASSERT_EQ(folded, digit_reduce(value, keep_master)) << n;
+            ASSERT_EQ(fold_length(value, keep_master), length) << n;
+            longest = std::max(longest, length);
+        }
+    }
+    EXPECT_EQ(longest, FOLD_VALUES);
 }
 
 TEST(YearReduce, AddsTheFourPlacesThenFolds)

@@ -1,10 +1,15 @@
 // Writes the record of the readings as one JSON document (RFC 8259) in UTF-8: the numbers,
 // the texts as the page shows them, and the page's own text, so that a program that wants
-// both asks once. The field names are described in schema/readings.schema.json.
+// both asks once, and beside each number the steps by which it was reached. The field names
+// are described in schema/readings.schema.json, whose id and version the document names.
 #include "entry.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace vessarin {
 namespace {
@@ -107,9 +112,135 @@ void letter_after(Page& page, std::string_view lead, char letter)
     append_char(page, '"');
 }
 
+// The document opens with the id of the schema it follows, which carries the program's
+// version: {"schema":"urn:vessarin:readings:1.00",
+constexpr std::string_view SCHEMA_LEAD = "{\"schema\":\"urn:vessarin:readings:";
+constexpr std::size_t OPENING_SIZE = SCHEMA_LEAD.size() + VERSION.size() + 2;
+constexpr std::array<char, OPENING_SIZE> OPENING = [] {
+    std::array<char, OPENING_SIZE> text{};
+    auto* at = std::copy(SCHEMA_LEAD.begin(), SCHEMA_LEAD.end(), text.begin());
+    at = std::copy(VERSION.begin(), VERSION.end(), at);
+    *at++ = '"';
+    *at = ',';
+    return text;
+}();
+
+// The steps of one reading are written into a buffer of their own, with no check per byte,
+// and then appended to the page at once, which checks the page's room as every append does:
+// they are mostly numbers of one digit, and a check for each would cost more than the digit.
+class StepsText {
+public:
+    // The name's steps are the longest: five folds, each with at most 64 bytes of keys and
+    // punctuation, at most 2 * TERMS + 2 terms in all (both parts, the name number's two,
+    // and the consonants and vowels of both parts) and VALUES values each, every number at
+    // most five digits and a comma.
+    static constexpr std::size_t CAPACITY = std::size_t{5} * 64 + 6 * (2 * Fold::TERMS + 2 + 5 * Fold::VALUES);
+
+    // Keys and punctuation are constants, copied as a few moves of known size.
+    template <std::size_t N>
+    void put(const char (&text)[N])
+    {
+        std::memcpy(bytes.data() + size, text, N - 1);
+        size += N - 1;
+    }
+
+    void put(std::string_view text)
+    {
+        std::memcpy(bytes.data() + size, text.data(), text.size());
+        size += text.size();
+    }
+
+    // The record's numbers are never negative, and at most 32767.
+    void put_number(std::int16_t n)
+    {
+        if (n < 10) {
+            bytes[size++] = static_cast<char>('0' + n);
+            return;
+        }
+        std::array<char, 5> digits{};
+        std::size_t used = 0;
+        for (; n > 0; n = static_cast<std::int16_t>(n / 10)) {
+            digits[used++] = static_cast<char>('0' + n % 10);
+        }
+        while (used > 0) {
+            bytes[size++] = digits[--used];
+        }
+    }
+
+    void put_numbers(std::span<const std::int16_t> numbers)
+    {
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            if (i > 0) {
+                bytes[size++] = ',';
+            }
+            put_number(numbers[i]);
+        }
+    }
+
+    std::string_view text() const { return {bytes.data(), size}; }
+
+private:
+    // Left uninitialised: only the first size bytes are ever read.
+    std::array<char, CAPACITY> bytes;
+    std::size_t size = 0;
+};
+
+// One fold as {"terms":[...],"values":[...],"keep_master":...}, after the text that leads to
+// it, which ends with the opening of its terms.
+template <std::size_t N>
+void put_fold(StepsText& out, const char (&lead)[N], const Fold& fold)
+{
+    out.put(lead);
+    out.put_numbers(fold.term_list());
+    out.put("],\"values\":[");
+    out.put_numbers(fold.value_list());
+    if (fold.keep_master) {
+        out.put("],\"keep_master\":true}");
+    } else {
+        out.put("],\"keep_master\":false}");
+    }
+}
+
+// Each reading's steps close its object; the lead of the first fold opens them.
+template <std::size_t N>
+void append_birth_steps(Page& page, const char (&lead)[N], const BirthSteps& steps)
+{
+    StepsText out;
+    put_fold(out, lead, steps.year);
+    put_fold(out, ",\"month\":{\"terms\":[", steps.month);
+    put_fold(out, ",\"day\":{\"terms\":[", steps.day);
+    put_fold(out, ",\"number\":{\"terms\":[", steps.number);
+    out.put("}},");
+    append(page, out.text());
+}
+
+template <std::size_t N>
+void append_name_steps(Page& page, const char (&lead)[N], const NameSteps& steps)
+{
+    StepsText out;
+    put_fold(out, lead, steps.surname);
+    put_fold(out, ",\"given_name\":{\"terms\":[", steps.given);
+    put_fold(out, ",\"number\":{\"terms\":[", steps.number);
+    put_fold(out, ",\"consonant\":{\"terms\":[", steps.consonant);
+    put_fold(out, ",\"vowel\":{\"terms\":[", steps.vowel);
+    out.put("}},");
+    append(page, out.text());
+}
+
+template <std::size_t N>
+void append_day_steps(Page& page, const char (&lead)[N], const DaySteps& steps)
+{
+    StepsText out;
+    put_fold(out, lead, steps.birth_day);
+    put_fold(out, ",\"target_day\":{\"terms\":[", steps.target_day);
+    put_fold(out, ",\"number\":{\"terms\":[", steps.number);
+    out.put("}},");
+    append(page, out.text());
+}
+
 // Sentences are shown with the full stop that the tables leave out, and the lists as the
 // page shows them: the strengths and weaknesses without one, the desires with one.
-void append_birth(Page& page, const BirthReading& birth)
+void append_birth(Page& page, const BirthReading& birth, const BirthSteps& steps)
 {
     number_after(page, "\"birth\":{\"year\":", birth.date.year);
     number_after(page, ",\"month\":", birth.date.month);
@@ -121,10 +252,10 @@ void append_birth(Page& page, const BirthReading& birth)
     text_after(page, ",\"weaknesses\":{\"text\":\"", birth.weaknesses.text);
     items_after(page, "\",\"items\":[", birth.weaknesses);
     text_after(page, ",\"birthday_text\":\"", birth.birthday_text);
-    append(page, "。\"},");
+    append_birth_steps(page, "。\",\"steps\":{\"year\":{\"terms\":[", steps);
 }
 
-void append_name(Page& page, const NameReading& name)
+void append_name(Page& page, const NameReading& name, const NameSteps& steps)
 {
     text_after(page, "\"name\":{\"surname\":\"", name.surname.text());
     text_after(page, "\",\"given_name\":\"", name.given.text());
@@ -144,31 +275,33 @@ void append_name(Page& page, const NameReading& name)
     items_after(page, "。\",\"items\":[", name.outer_desire);
     text_after(page, ",\"inner_desire\":{\"text\":\"", name.inner_desire.text);
     items_after(page, "。\",\"items\":[", name.inner_desire);
-    append(page, "},");
+    append_name_steps(page, ",\"steps\":{\"surname\":{\"terms\":[", steps);
 }
 
-void append_day(Page& page, const DayReading& day)
+void append_day(Page& page, const DayReading& day, const DaySteps& steps)
 {
     number_after(page, "\"day\":{\"birth_day\":", day.days.birth_day);
     number_after(page, ",\"target_day\":", day.days.target_day);
     number_after(page, ",\"number\":", day.number);
     text_after(page, ",\"text\":\"", day.text);
-    append(page, "。\"},");
+    append_day_steps(page, "。\",\"steps\":{\"birth_day\":{\"terms\":[", steps);
 }
 
 } // namespace
 
 void compose_json(const Readings& readings, Page& page)
 {
-    append_char(page, '{');
+    ReadingSteps steps;
+    fold_steps(readings, steps);
+    append(page, {OPENING.data(), OPENING.size()});
     if (readings.want_birth) {
-        append_birth(page, readings.birth);
+        append_birth(page, readings.birth, steps.birth);
     }
     if (readings.want_name) {
-        append_name(page, readings.name);
+        append_name(page, readings.name, steps.name);
     }
     if (readings.want_day) {
-        append_day(page, readings.day);
+        append_day(page, readings.day, steps.day);
     }
     Page text;
     compose_page(readings, text);

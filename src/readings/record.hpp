@@ -3,11 +3,13 @@
 #pragma once
 
 #include "../front/requests.hpp"
+#include "../numerology/reduce.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace vessarin {
@@ -111,11 +113,73 @@ struct Readings {
     DayReading day;
 };
 
+// How one number of a reading is reached, for a document that shows the arithmetic: the
+// numbers that are added, in order, then their sum and every value the fold passes through,
+// the last being the number itself. Only the first term_count terms and value_count values
+// are set; the arrays are left uninitialised, since a document reads only those.
+struct Fold {
+    // The most terms one fold adds: the consonants, or the vowels, of both parts of the
+    // longest name.
+    static constexpr std::size_t TERMS = 2 * NameBuffer::SLOTS - 1;
+    // A sum from 0 to 32767 passes through at most this many values, itself included.
+    static constexpr std::size_t VALUES = numerology::FOLD_VALUES;
+
+    std::array<std::int16_t, TERMS> terms;
+    std::array<std::int16_t, VALUES> values;
+    std::uint8_t term_count = 0;
+    std::uint8_t value_count = 0;
+    bool keep_master = false;
+
+    std::span<const std::int16_t> term_list() const { return {terms.data(), term_count}; }
+    std::span<const std::int16_t> value_list() const { return {values.data(), value_count}; }
+    // The number the fold ends at.
+    std::int16_t number() const { return values[value_count - 1U]; }
+};
+
+// The year is split into its thousands, hundreds, tens and units, or kept whole when it is
+// itself a master number; the month and the day are each one term; the birth number adds
+// the three folded numbers.
+struct BirthSteps {
+    Fold year;
+    Fold month;
+    Fold day;
+    Fold number;
+};
+
+// Each part adds its letters' values; the name number adds the two part numbers; the
+// consonant and vowel numbers add the values of their letters of both parts, surname first.
+struct NameSteps {
+    Fold surname;
+    Fold given;
+    Fold number;
+    Fold consonant;
+    Fold vowel;
+};
+
+// Both days are folded on their own and their sum again, none keeping a master number.
+struct DaySteps {
+    Fold birth_day;
+    Fold target_day;
+    Fold number;
+};
+
+// The steps of every reading of a record. They are derived from the record only when a
+// document is asked for: the page never shows them, and a page's run does not pay for them.
+struct ReadingSteps {
+    BirthSteps birth;
+    NameSteps name;
+    DaySteps day;
+};
+
 // Fill the record from the requests: pure arithmetic and table look-ups, no I/O and no
 // allocation.
 void read_birth(const RequestSet& requests, BirthReading& reading);
 void read_name(const RequestSet& requests, NameReading& reading);
 void read_day(const RequestSet& requests, DayReading& reading);
 void read_all(const RequestSet& requests, Readings& readings);
+
+// Derives the steps of the readings that the record holds from the record alone; the steps
+// of a reading that was not asked for are left as they were.
+void fold_steps(const Readings& readings, ReadingSteps& steps);
 
 } // namespace vessarin

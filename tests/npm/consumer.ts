@@ -2,7 +2,7 @@
 // against the package's declarations, and bundled with esbuild it runs in a browser, where
 // it shows what run and read give for the words in the page's fragment, a JSON array
 // (consumer.html#["/d3,20"]).
-import { read, run, version, type ReadingRefused, type Readings, type RefusedField, type RunResult } from 'vessarin';
+import { read, run, version, type Fold, type ReadingRefused, type Readings, type RefusedField, type RunResult } from 'vessarin';
 
 function wordsOfPage(): string[] {
   const fragment = decodeURIComponent(location.hash.slice(1));
@@ -29,6 +29,11 @@ function recordOf(words: readonly string[]): string {
     const birthNumber: 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 11 | 22 | undefined = readings.birth?.number;
     const firstVowel: string | null | undefined = readings.name?.first_vowel;
     const items: string[] | undefined = readings.name?.inner_desire.items;
+    // The steps of each number: the terms added, the values folded, the last the number.
+    const yearSteps: Fold | undefined = readings.birth?.steps.year;
+    const folded: number[] | undefined = readings.name?.steps.consonant.values;
+    const kept: boolean | undefined = readings.day?.steps.number.keep_master;
+    const schema: 'urn:vessarin:readings:1.00' = readings.schema;
     return JSON.stringify(readings);
   } catch (error) {
     if (!(error instanceof RangeError)) {
@@ -67,8 +72,14 @@ export function mistakes(): void {
   const page: undefined = readings.page;
   // @ts-expect-error a name reading's numbers are master numbers or 0
   const surnameNumber: 10 = readings.name!.surname_number;
+  // @ts-expect-error the given name's steps are given_name, as its field is
+  const given: Fold = readings.name!.steps.given;
+  // @ts-expect-error a fold's values are numbers
+  const first: string = readings.day!.steps.number.values[0];
+  // @ts-expect-error the document names its schema
+  const unnamed: undefined = readings.schema;
   // @ts-expect-error the fields are those of the record
   const field: RefusedField = 'name';
   // @ts-expect-error a result has no such field
-  console.log(result.stdout, named, newer, day, page, surnameNumber, field);
+  console.log(result.stdout, named, newer, day, page, surnameNumber, given, first, unnamed, field);
 }

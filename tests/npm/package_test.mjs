@@ -97,10 +97,10 @@ await check('a TypeScript consumer type-checks under tsc --strict, and its mista
 // which properties are required, enums as unions of literals. Ranges, patterns and lengths
 // have no TypeScript form and are left to the schema; a keyword this does not know fails,
 // so that a schema that grows a new kind of rule is looked at here.
-const SHAPELESS = new Set(['$schema', 'title', 'description', '$defs', 'minimum', 'maximum', 'minLength', 'pattern', 'minItems', 'minProperties']);
+const SHAPELESS = new Set(['$schema', '$id', 'title', 'description', '$defs', 'minimum', 'maximum', 'minLength', 'pattern', 'minItems', 'maxItems', 'minProperties']);
 function typeOf(node, schema) {
   const unknown = Object.keys(node).filter((key) => !SHAPELESS.has(key) &&
-    !['type', 'properties', 'required', 'additionalProperties', '$ref', 'enum', 'items'].includes(key));
+    !['type', 'properties', 'required', 'additionalProperties', '$ref', 'enum', 'const', 'items'].includes(key));
   if (unknown.length > 0) {
     throw new Error(`the schema uses ${unknown.join(', ')}`);
   }
@@ -110,6 +110,9 @@ function typeOf(node, schema) {
   }
   if (node.enum) {
     return node.enum.map((value) => JSON.stringify(value)).join(' | ');
+  }
+  if ('const' in node) {
+    return JSON.stringify(node.const);
   }
   const types = Array.isArray(node.type) ? node.type : [node.type];
   return types.map((type) => {

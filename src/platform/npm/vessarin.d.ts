@@ -59,6 +59,8 @@ export type RefusedField = "year" | "month" | "day" | "birth_day" | "target_day"
 
 /** What `vessarin --json` writes for an accepted command line. */
 export interface Readings {
+  /** The `$id` of the schema the record follows, which ends with the program's version. */
+  schema: "urn:vessarin:readings:1.00";
   /** The birth-date reading (誕生数), for /t. */
   birth?: BirthReading;
   /** The name reading (姓名数), for /s. */
@@ -71,6 +73,56 @@ export interface Readings {
 
 /** A number folded digit by digit, keeping the master numbers 11 and 22. */
 export type MasterNumber = 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 11 | 22;
+
+/**
+ * How one number is reached: the terms are added, and their sum is folded by adding its
+ * last digit to the number its other digits form (128 gives 20, not 11), until one digit is
+ * left or, when master numbers are kept, 11 or 22.
+ */
+export interface Fold {
+  /** The numbers that are added, in order; none for a name part without letters. */
+  terms: number[];
+  /** The sum of the terms, then each value the fold passes through; the last is the number. */
+  values: number[];
+  /** Whether the fold stops at the master numbers 11 and 22. */
+  keep_master: boolean;
+}
+
+/** How the birth number is reached; every fold keeps 11 and 22. */
+export interface BirthSteps {
+  /** The year's thousands, hundreds, tens and units, or the year 11 or 22 kept whole, folded. */
+  year: Fold;
+  /** The month, folded. */
+  month: Fold;
+  /** The day of the month, folded. */
+  day: Fold;
+  /** The folded year, month and day, added and folded to the birth number. */
+  number: Fold;
+}
+
+/** How the name's numbers are reached; every fold keeps 11 and 22. */
+export interface NameSteps {
+  /** The surname's letter values, folded to the surname number (姓数). */
+  surname: Fold;
+  /** The given name's letter values, folded to the given-name number (名数). */
+  given_name: Fold;
+  /** The surname and given-name numbers, added and folded to the name number (姓名数). */
+  number: Fold;
+  /** The values of the consonants of both parts, surname first, folded (子音数). */
+  consonant: Fold;
+  /** The values of the vowels of both parts, surname first, folded (母音数). */
+  vowel: Fold;
+}
+
+/** How the day number is reached; no fold keeps a master number. */
+export interface DaySteps {
+  /** The day of the birth, folded. */
+  birth_day: Fold;
+  /** The day whose fortune is told, folded. */
+  target_day: Fold;
+  /** The two folded days, added and folded to the day number (日霊数). */
+  number: Fold;
+}
 
 /** A list as the page shows it, and its entries split at 、. */
 export interface List {
@@ -96,6 +148,8 @@ export interface BirthReading {
   weaknesses: List;
   /** The sentence for the day of the month, the block's last line. */
   birthday_text: string;
+  /** How the birth number is reached. */
+  steps: BirthSteps;
 }
 
 /** The name reading, headed 《 SEI MEI さんの姓名数 》. */
@@ -132,6 +186,8 @@ export interface NameReading {
   outer_desire: List;
   /** The inner desire (内的願望), from the vowel number. */
   inner_desire: List;
+  /** How the name's numbers are reached. */
+  steps: NameSteps;
 }
 
 /** The day reading, headed 《 B 日生まれの人の T 日の運勢》. */
@@ -144,4 +200,6 @@ export interface DayReading {
   number: number;
   /** The sentence for the day number. */
   text: string;
+  /** How the day number is reached. */
+  steps: DaySteps;
 }
