@@ -67,8 +67,8 @@ TEST(FixedTexts, EachIsItsTextEncodedAtRunTime)
             const Page::Piece& piece = page->pieces[i];
             const std::string_view utf8(page->bytes.data() + piece.at, piece.size);
             SCOPED_TRACE(std::string(utf8));
-            EXPECT_EQ(std::string(piece.jis, piece.jis_size), encoded_at_run_time(utf8, Charset::cp932));
-            EXPECT_EQ(std::string(piece.jis + piece.jis_size, piece.jis_size),
+            EXPECT_EQ(std::string(piece.forms, piece.jis_size), encoded_at_run_time(utf8, Charset::cp932));
+            EXPECT_EQ(std::string(piece.forms + piece.jis_size, piece.jis_size),
                       encoded_at_run_time(utf8, Charset::euc_jp));
         }
     }

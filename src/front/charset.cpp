@@ -93,7 +93,7 @@ std::optional<std::size_t> encode_pieces(const Page& page, char* const start)
             return std::nullopt;
         }
         const std::size_t jis_size = piece->jis_size;
-        copy_bytes(to, piece->jis + (charset == Charset::cp932 ? 0 : jis_size), jis_size);
+        copy_bytes(to, piece->forms + (charset == Charset::cp932 ? 0 : jis_size), jis_size);
         to += jis_size;
         from += piece->size;
     }
@@ -124,7 +124,8 @@ bool encode(std::string_view text, Charset charset, Page& out)
 bool encode(const PageText& text, Charset charset, Page& out)
 {
     const Page& page = *text.page;
-    if (charset == Charset::utf8 || page.piece_count == 0) {
+    // The WebAssembly module keeps no bytes in the Japanese sets for its fixed texts.
+    if (!JAPANESE_SETS || charset == Charset::utf8 || page.piece_count == 0) {
         return encode(static_cast<std::string_view>(text), charset, out);
     }
     // Pieces that do not follow one another on the page are left from before the page was

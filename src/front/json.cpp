@@ -29,14 +29,11 @@ constexpr bool may_need_escape(std::uint64_t w)
 static_assert(!may_need_escape(0x4142434445464748U) && may_need_escape(0x414243440a464748U));
 static_assert(may_need_escape(0x5c42434445464748U) && may_need_escape(0x4142434445464722U));
 
-// Appends text as a JSON string. Eight bytes at a time are looked at for the bytes to
-// escape; in a page they are only its newlines and the backslash of a name without a
-// consonant. Views are cut by hand: substr may throw, which would link libstdc++ into a
-// program that otherwise needs the C library alone.
-void append_string(Page& page, std::string_view text)
+// Appends text as the inside of a JSON string, without its quotes. Eight bytes at a time
+// are looked at for the bytes to escape. Views are cut by hand: substr may throw, which
+// would link libstdc++ into a program that otherwise needs the C library alone.
+void append_escaped(Page& page, std::string_view text)
 {
-    constexpr std::string_view hex = "0123456789abcdef";
-    append_char(page, '"');
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -48,26 +45,68 @@ void append_string(Page& page, std::string_view text)
                 continue;
             }
         }
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') {
+        const char c = text[i];
+        if (escaped_size(c) == 1) {
             ++i;
             continue;
         }
         append(page, {text.data() + start, i - start});
         start = ++i;
-        if (c == '\n') {
-            append(page, "\\n");
-        } else if (c == '"' || c == '\\') {
-            append_char(page, '\\');
-            append_char(page, static_cast<char>(c));
-        } else {
-            append_char(page, '\\');
-            append(page, "u00");
-            append_char(page, hex[c >> 4U]);
-            append_char(page, hex[c & 0xFU]);
+        std::array<char, 6> escaped{};
+        const char* const end = escape(c, escaped.data());
+        for (const char* e = escaped.data(); e < end; ++e) {
+            append_char(page, *e);
         }
     }
     append(page, {text.data() + start, text.size() - start});
+}
+
+// Appends a short run of the words' bytes as the inside of a JSON string: mostly letters,
+// digits and spaces, copied at once when no byte of them needs an escape.
+void append_words(Page& page, std::string_view text)
+{
+    for (const char c : text) {
+        if (escaped_size(c) != 1) {
+            append_escaped(page, text);
+            return;
+        }
+    }
+    append(page, text);
+}
+
+// Appends the page's text as a JSON string. Its fixed texts were escaped while compiling:
+// each is copied, escaped or, when it needs no escape, as the page holds it, and only the
+// bytes between them, which came from the words, are escaped here. In a page those are
+// letters, digits and spaces, and the backslash of a name without a consonant. Pieces that
+// do not follow one another are left from before the page was emptied by hand; its whole
+// text is then escaped byte by byte.
+void append_page_string(Page& page, const Page& text)
+{
+    const std::size_t start = page.size;
+    const char* const bytes = text.bytes.data();
+    const std::size_t size = text.size;
+    const Page::Piece* const end = text.pieces.data() + text.piece_count;
+    append_char(page, '"');
+    std::size_t from = 0;
+    for (const Page::Piece* piece = text.pieces.data(); piece != end; ++piece) {
+        const std::size_t at = piece->at;
+        const std::size_t piece_size = piece->size;
+        if (at < from || piece_size > size - at) {
+            page.size = start;
+            append_char(page, '"');
+            append_escaped(page, text.text());
+            append_char(page, '"');
+            return;
+        }
+        if (at > from) {
+            append_words(page, {bytes + from, at - from});
+        }
+        append(page, piece->json_size == piece_size
+                         ? std::string_view(bytes + at, piece_size)
+                         : std::string_view(piece->forms + 2 * std::size_t{piece->jis_size}, piece->json_size));
+        from = at + piece_size;
+    }
+    append_words(page, {bytes + from, size - from});
     append_char(page, '"');
 }
 
@@ -89,14 +128,24 @@ void text_after(Page& page, std::string_view lead, std::string_view text)
 }
 
 // The items of a list, after the text that opens them, as strings; the quote that closes
-// the list's text is part of lead.
+// the list's text is part of lead. An item ends at 、, whose three bytes are as many as the
+// "," between two strings, so the row is copied whole and each 、 written over.
 void items_after(Page& page, std::string_view lead, const ListText& list)
 {
     append(page, lead);
-    for (std::size_t i = 0; i < list.count(); ++i) {
-        text_after(page, i == 0 ? "\"" : "\",\"", list.item(i));
+    if (list.count() == 0) {
+        append(page, "]}");
+        return;
     }
-    append(page, list.count() == 0 ? "]}" : "\"]}");
+    append_char(page, '"');
+    const std::size_t at = page.size;
+    append(page, list.text);
+    if (page.size == at + list.text.size()) {
+        for (std::size_t i = 1; i < list.count(); ++i) {
+            std::memcpy(page.bytes.data() + at + list.row->start[i] - 3, "\",\"", 3);
+        }
+    }
+    append(page, "\"]}");
 }
 
 // The first vowel or consonant as a string of one letter, or null for none.
@@ -146,7 +195,7 @@ public:
 
     void put(std::string_view text)
     {
-        std::memcpy(bytes.data() + size, text.data(), text.size());
+        copy_bytes(bytes.data() + size, text.data(), text.size());
         size += text.size();
     }
 
@@ -309,7 +358,7 @@ void compose_json(const Readings& readings, Page& page)
         page.overflowed = true;
     }
     append(page, "\"page\":");
-    append_string(page, text.text());
+    append_page_string(page, text);
     append(page, "}\n");
 }
 

@@ -3,8 +3,9 @@
 //
 // The page is composed in UTF-8. Every fixed text on it, a table's sentence or a piece of
 // the page's frame, also carries its code page 932 and EUC-JP bytes, encoded while the
-// program is compiled, and the page notes where each such text stands. Encoding the page
-// for a Japanese console then copies those bytes and encodes at run time only what came
+// program is compiled, and its text as a JSON string escapes it, and the page notes where
+// each such text stands. Encoding the page for a Japanese console, or writing it into a
+// JSON document, then copies those bytes and encodes or escapes at run time only what came
 // from the words: the name's letters and the numbers, which are ASCII.
 #pragma once
 
@@ -93,12 +94,57 @@ constexpr void encode_fixed(std::string_view utf8, char* cp932, char* euc_jp)
 
 } // namespace jis
 
-// A fixed text at run time: its UTF-8 bytes, and its bytes in code page 932 followed at
-// once by its bytes in EUC-JP, jis_size of each.
+// What a JSON string writes for a byte of UTF-8: itself, or for a control character, a
+// quote or a backslash its escape. escaped_size is the escape's length.
+constexpr std::size_t escaped_size(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\n' || byte == '"' || byte == '\\') {
+        return 2;
+    }
+    return byte < 0x20U ? 6 : 1;
+}
+
+// Writes c as a JSON string writes it and returns the byte after it.
+constexpr char* escape(char c, char* to)
+{
+    constexpr std::string_view hex = "0123456789abcdef";
+    const auto byte = static_cast<unsigned char>(c);
+    switch (escaped_size(c)) {
+    case 1:
+        *to++ = c;
+        break;
+    case 2:
+        *to++ = '\\';
+        *to++ = byte == '\n' ? 'n' : c;
+        break;
+    default:
+        for (const char e : {'\\', 'u', '0', '0', hex[byte >> 4U], hex[byte & 0xFU]}) {
+            *to++ = e;
+        }
+        break;
+    }
+    return to;
+}
+
+constexpr std::size_t escaped_size(std::string_view text)
+{
+    std::size_t size = 0;
+    for (const char c : text) {
+        size += escaped_size(c);
+    }
+    return size;
+}
+
+// A fixed text at run time: its UTF-8 bytes, and its other forms, one after another at
+// forms: its bytes in code page 932 and then in EUC-JP, jis_size of each, and then, when a
+// JSON string must escape some of its bytes, the json_size bytes of the escaped text. A
+// text that needs no escape has json_size equal to its size and no escaped copy.
 struct Fixed {
     std::string_view utf8;
-    const char* jis = nullptr;
+    const char* forms = nullptr;
     std::size_t jis_size = 0;
+    std::size_t json_size = 0;
 };
 
 // A string literal as a template argument, without its NUL.
@@ -116,23 +162,28 @@ struct Literal {
     constexpr std::string_view view() const { return {bytes.data(), bytes.size()}; }
 };
 
-// A fixed text of the page's frame in every set, made while the program is compiled: UTF-8,
-// then code page 932, then EUC-JP.
-template <std::size_t U, std::size_t J>
+// A fixed text of the page's frame in every form, made while the program is compiled.
+template <std::size_t U, std::size_t J, std::size_t E>
 struct FixedText {
     std::array<char, U> utf8;
-    std::array<char, 2 * J> jis;
-
+    std::array<char, 2 * J + (E == U ? 0 : E)> forms;
 };
 
 template <Literal text>
 consteval auto make_fixed_text()
 {
     constexpr std::size_t jis_size = JAPANESE_SETS ? jis::size_of(text.view()) : 0;
-    FixedText<text.bytes.size(), jis_size> fixed{};
+    constexpr std::size_t json_size = escaped_size(text.view());
+    FixedText<text.bytes.size(), jis_size, json_size> fixed{};
     fixed.utf8 = text.bytes;
     if constexpr (JAPANESE_SETS) {
-        jis::encode_fixed(text.view(), fixed.jis.data(), fixed.jis.data() + jis_size);
+        jis::encode_fixed(text.view(), fixed.forms.data(), fixed.forms.data() + jis_size);
+    }
+    if constexpr (json_size != text.bytes.size()) {
+        char* to = fixed.forms.data() + 2 * jis_size;
+        for (const char c : text.view()) {
+            to = escape(c, to);
+        }
     }
     return fixed;
 }
@@ -141,14 +192,32 @@ consteval auto make_fixed_text()
 template <Literal text>
 inline constexpr auto FIXED = make_fixed_text<text>();
 
-// The rows of a table of sentences in the Japanese sets, made while the program is compiled
-// from the table itself. Row i's bytes start at 2 * at[i] in bytes: code page 932, then
-// EUC-JP, each at[i + 1] - at[i] long.
-template <std::size_t N, std::size_t J>
-struct JisRows {
-    std::array<std::uint16_t, N + 1> at{};
-    std::array<char, 2 * J> bytes{};
+// Never defined and never called but for a table row that a JSON string would have to
+// escape: a document copies the rows as they are, so such a row stops the build here.
+void row_needs_escaping_in_json();
+
+// A table of sentences laid out while the program is compiled: row i's UTF-8 bytes at
+// utf8_at[i] in utf8, up to utf8_at[i + 1], and its bytes in the Japanese sets at
+// 2 * jis_at[i] in jis, code page 932 and then EUC-JP, each jis_at[i + 1] - jis_at[i] long.
+// No row needs an escape in a JSON string. Offsets rather than views, so that loading the
+// program relocates nothing of the tables.
+template <std::size_t N, std::size_t U, std::size_t J>
+struct TableForms {
+    std::array<std::uint16_t, N + 1> utf8_at{};
+    std::array<std::uint16_t, N + 1> jis_at{};
+    std::array<char, U> utf8{};
+    std::array<char, 2 * J> jis{};
 };
+
+template <std::size_t N>
+constexpr std::size_t utf8_size_of_rows(const std::array<std::string_view, N>& table)
+{
+    std::size_t size = 0;
+    for (const std::string_view row : table) {
+        size += row.size();
+    }
+    return size;
+}
 
 template <std::size_t N>
 constexpr std::size_t jis_size_of_rows(const std::array<std::string_view, N>& table)
@@ -161,34 +230,52 @@ constexpr std::size_t jis_size_of_rows(const std::array<std::string_view, N>& ta
 }
 
 template <const auto& TABLE>
-consteval auto make_jis_rows()
+consteval auto make_table_forms()
 {
     constexpr std::size_t rows = TABLE.size();
-    constexpr std::size_t size = JAPANESE_SETS ? jis_size_of_rows(TABLE) : 0;
-    JisRows<rows, size> encoded{};
-    if constexpr (JAPANESE_SETS) {
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < rows; ++i) {
-            encoded.at[i] = static_cast<std::uint16_t>(at);
-            const std::size_t row_size = jis::size_of(TABLE[i]);
-            jis::encode_fixed(TABLE[i], encoded.bytes.data() + 2 * at, encoded.bytes.data() + 2 * at + row_size);
-            at += row_size;
+    TableForms<rows, utf8_size_of_rows(TABLE), JAPANESE_SETS ? jis_size_of_rows(TABLE) : 0> forms{};
+    std::size_t utf8_at = 0;
+    std::size_t jis_at = 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::string_view row = TABLE[i];
+        if (escaped_size(row) != row.size()) {
+            row_needs_escaping_in_json();
         }
-        encoded.at[rows] = static_cast<std::uint16_t>(at);
+        forms.utf8_at[i] = static_cast<std::uint16_t>(utf8_at);
+        forms.jis_at[i] = static_cast<std::uint16_t>(jis_at);
+        for (const char c : row) {
+            forms.utf8[utf8_at++] = c;
+        }
+        if constexpr (JAPANESE_SETS) {
+            const std::size_t row_size = jis::size_of(row);
+            jis::encode_fixed(row, forms.jis.data() + 2 * jis_at, forms.jis.data() + 2 * jis_at + row_size);
+            jis_at += row_size;
+        }
     }
-    return encoded;
+    forms.utf8_at[rows] = static_cast<std::uint16_t>(utf8_at);
+    forms.jis_at[rows] = static_cast<std::uint16_t>(jis_at);
+    return forms;
 }
 
 template <const auto& TABLE>
-inline constexpr auto JIS_ROWS = make_jis_rows<TABLE>();
+inline constexpr auto TABLE_FORMS = make_table_forms<TABLE>();
+
+// Row i of a table of sentences, in UTF-8.
+template <const auto& TABLE>
+std::string_view text_row(std::size_t i)
+{
+    const auto& forms = TABLE_FORMS<TABLE>;
+    return {forms.utf8.data() + forms.utf8_at[i], static_cast<std::size_t>(forms.utf8_at[i + 1] - forms.utf8_at[i])};
+}
 
 // Row i of a table of sentences as a fixed text.
 template <const auto& TABLE>
 Fixed fixed_row(std::size_t i)
 {
-    const auto& encoded = JIS_ROWS<TABLE>;
-    const std::size_t at = encoded.at[i];
-    return {TABLE[i], encoded.bytes.data() + 2 * at, encoded.at[i + 1] - at};
+    const auto& forms = TABLE_FORMS<TABLE>;
+    const std::size_t jis_at = forms.jis_at[i];
+    const std::string_view utf8 = text_row<TABLE>(i);
+    return {utf8, forms.jis.data() + 2 * jis_at, forms.jis_at[i + 1] - jis_at, utf8.size()};
 }
 
 struct Page;
@@ -202,16 +289,18 @@ struct PageText : std::string_view {
 struct Page {
     static constexpr std::size_t CAPACITY = 8192;
     // More fixed texts than any page holds: a page of the three readings holds about 40.
-    // Those beyond are encoded at run time like the words' text, which is only slower.
-    static constexpr std::size_t PIECES = JAPANESE_SETS ? 64 : 0;
+    // Those beyond are encoded or escaped at run time like the words' text, which is only
+    // slower.
+    static constexpr std::size_t PIECES = 64;
 
     // Where a fixed text stands on the page: its UTF-8 bytes at at, size of them, and its
-    // bytes in the Japanese sets, as in Fixed.
+    // other forms, as in Fixed.
     struct Piece {
         std::uint16_t at;
         std::uint16_t size;
         std::uint16_t jis_size;
-        const char* jis;
+        std::uint16_t json_size;
+        const char* forms;
     };
 
     // Left uninitialised: only the first size bytes are ever read, and clearing 8 KiB would
@@ -273,39 +362,37 @@ inline void append(Page& page, std::string_view text)
 }
 
 // Appends a fixed text and notes where it stands.
-inline void append_fixed(Page& page, std::string_view utf8, const char* jis, std::size_t jis_size)
+inline void append_fixed(Page& page, const Fixed& text)
 {
-    if (utf8.empty()) {
+    if (text.utf8.empty()) {
         return;
     }
-    if (utf8.size() > Page::CAPACITY - page.size) {
+    if (text.utf8.size() > Page::CAPACITY - page.size) {
         page.overflowed = true;
         return;
     }
-    if constexpr (JAPANESE_SETS) {
-        if (page.piece_count < Page::PIECES) {
-            page.pieces[page.piece_count++] = {static_cast<std::uint16_t>(page.size),
-                                               static_cast<std::uint16_t>(utf8.size()),
-                                               static_cast<std::uint16_t>(jis_size), jis};
-        }
+    if (page.piece_count < Page::PIECES) {
+        page.pieces[page.piece_count++] = {
+            static_cast<std::uint16_t>(page.size), static_cast<std::uint16_t>(text.utf8.size()),
+            static_cast<std::uint16_t>(text.jis_size), static_cast<std::uint16_t>(text.json_size), text.forms};
     }
-    copy_bytes(page.bytes.data() + page.size, utf8.data(), utf8.size());
-    page.size += utf8.size();
+    copy_bytes(page.bytes.data() + page.size, text.utf8.data(), text.utf8.size());
+    page.size += text.utf8.size();
 }
 
 // A table's row is called rather than inlined: its size is known only at run time, and each
 // of the page's rows would add the whole copy to the program for almost nothing in time.
 [[gnu::noinline]] inline void append(Page& page, const Fixed& text)
 {
-    append_fixed(page, text.utf8, text.jis, text.jis_size);
+    append_fixed(page, text);
 }
 
 // A fixed text of the frame is appended with its size known while compiling, so that its
 // bytes are copied in a few stores.
-template <std::size_t U, std::size_t J>
-inline void append(Page& page, const FixedText<U, J>& text)
+template <std::size_t U, std::size_t J, std::size_t E>
+inline void append(Page& page, const FixedText<U, J, E>& text)
 {
-    append_fixed(page, {text.utf8.data(), U}, text.jis.data(), J);
+    append_fixed(page, {{text.utf8.data(), U}, text.forms.data(), J, E});
 }
 
 // One byte is stored directly: a call of memcpy for it would cost more than the store.
