@@ -107,6 +107,52 @@ TEST(EncodePage, GivesWhatEncodingItsTextGives)
     }
 }
 
+// The inside of a JSON string for text, escaped here byte by byte as RFC 8259 allows.
+std::string json_escaped(std::string_view text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '"' || c == '\\') {
+            escaped += '\\';
+            escaped += c;
+        } else if (byte < 0x20) {
+            constexpr char hex[] = "0123456789abcdef";
+            escaped += std::string("\\u00") + hex[byte >> 4U] + hex[byte & 0xFU];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// A document holds the page composed straight into it as a string, the fixed texts escaped
+// while compiling: the same bytes as the page escaped at run time.
+TEST(FixedTexts, WriteThePageIntoADocumentAsItsTextEscaped)
+{
+    for (const auto& row : TEXT_ROWS) {
+        SCOPED_TRACE(row.words);
+        std::istringstream split(row.words);
+        std::vector<std::string> words{std::istream_iterator<std::string>(split), {}};
+        std::vector<const char*> pointers{"--json"};
+        for (const auto& word : words) {
+            pointers.push_back(word.c_str());
+        }
+        Page document;
+        compose_run(pointers, document);
+        const std::string_view text = document.text();
+        const std::string_view lead = "\"page\":\"";
+        const auto at = text.rfind(lead);
+        ASSERT_NE(at, std::string_view::npos);
+        ASSERT_TRUE(text.ends_with("\"}\n"));
+        const auto page = page_of(std::vector<const char*>(pointers.begin() + 1, pointers.end()));
+        EXPECT_EQ(std::string(text.substr(at + lead.size(), text.size() - at - lead.size() - 3)),
+                  json_escaped(page.page->text()));
+    }
+}
+
 // Text appended as it is, not as a fixed text, is encoded at run time, and a character
 // the sets cannot write still refuses the whole page.
 TEST(EncodePage, EncodesOtherTextAtRunTimeAndRefusesWhatItCannotWrite)
@@ -139,6 +185,7 @@ TEST(EncodePage, ForgetsTheFixedTextsOfAClearedPage)
 {
     Page page;
     append(page, FIXED<"《》">);
+    page.json_string = true;
     page.clear();
     append(page, std::string_view("abcdef"));
     Page out;

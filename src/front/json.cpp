@@ -14,102 +14,6 @@
 namespace vessarin {
 namespace {
 
-// Whether any of the eight bytes of w is below 0x20, a quote or a backslash: the bytes a
-// JSON string must escape. It may also answer yes for a byte beside one of them, never no
-// for one of them (the tests for a zero byte and for a byte below n of Anderson's "Bit
-// Twiddling Hacks").
-constexpr bool may_need_escape(std::uint64_t w)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101U;
-    constexpr std::uint64_t highs = ones * 0x80U;
-    const auto below = [](std::uint64_t v, std::uint64_t n) { return (v - ones * n) & ~v & highs; };
-    return (below(w, 0x20U) | below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1)) != 0;
-}
-
-static_assert(!may_need_escape(0x4142434445464748U) && may_need_escape(0x414243440a464748U));
-static_assert(may_need_escape(0x5c42434445464748U) && may_need_escape(0x4142434445464722U));
-
-// Appends text as the inside of a JSON string, without its quotes. Eight bytes at a time
-// are looked at for the bytes to escape. Views are cut by hand: substr may throw, which
-// would link libstdc++ into a program that otherwise needs the C library alone.
-void append_escaped(Page& page, std::string_view text)
-{
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text.size() - i >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.data() + i, 8);
-            if (!may_need_escape(word)) {
-                i += 8;
-                continue;
-            }
-        }
-        const char c = text[i];
-        if (escaped_size(c) == 1) {
-            ++i;
-            continue;
-        }
-        append(page, {text.data() + start, i - start});
-        start = ++i;
-        std::array<char, 6> escaped{};
-        const char* const end = escape(c, escaped.data());
-        for (const char* e = escaped.data(); e < end; ++e) {
-            append_char(page, *e);
-        }
-    }
-    append(page, {text.data() + start, text.size() - start});
-}
-
-// Appends a short run of the words' bytes as the inside of a JSON string: mostly letters,
-// digits and spaces, copied at once when no byte of them needs an escape.
-void append_words(Page& page, std::string_view text)
-{
-    for (const char c : text) {
-        if (escaped_size(c) != 1) {
-            append_escaped(page, text);
-            return;
-        }
-    }
-    append(page, text);
-}
-
-// Appends the page's text as a JSON string. Its fixed texts were escaped while compiling:
-// each is copied, escaped or, when it needs no escape, as the page holds it, and only the
-// bytes between them, which came from the words, are escaped here. In a page those are
-// letters, digits and spaces, and the backslash of a name without a consonant. Pieces that
-// do not follow one another are left from before the page was emptied by hand; its whole
-// text is then escaped byte by byte.
-void append_page_string(Page& page, const Page& text)
-{
-    const std::size_t start = page.size;
-    const char* const bytes = text.bytes.data();
-    const std::size_t size = text.size;
-    const Page::Piece* const end = text.pieces.data() + text.piece_count;
-    append_char(page, '"');
-    std::size_t from = 0;
-    for (const Page::Piece* piece = text.pieces.data(); piece != end; ++piece) {
-        const std::size_t at = piece->at;
-        const std::size_t piece_size = piece->size;
-        if (at < from || piece_size > size - at) {
-            page.size = start;
-            append_char(page, '"');
-            append_escaped(page, text.text());
-            append_char(page, '"');
-            return;
-        }
-        if (at > from) {
-            append_words(page, {bytes + from, at - from});
-        }
-        append(page, piece->json_size == piece_size
-                         ? std::string_view(bytes + at, piece_size)
-                         : std::string_view(piece->forms + 2 * std::size_t{piece->jis_size}, piece->json_size));
-        from = at + piece_size;
-    }
-    append_words(page, {bytes + from, size - from});
-    append_char(page, '"');
-}
-
 // The document is written as runs of constant text, each holding the punctuation, the key
 // and the quote that lead to a value, with the value copied after it: the texts of the
 // program's own tables and a name's letters and digits hold no byte that JSON escapes (the
@@ -352,14 +256,12 @@ void compose_json(const Readings& readings, Page& page)
     if (readings.want_day) {
         append_day(page, readings.day, steps.day);
     }
-    Page text;
-    compose_page(readings, text);
-    if (text.overflowed) {
-        page.overflowed = true;
-    }
-    append(page, "\"page\":");
-    append_page_string(page, text);
-    append(page, "}\n");
+    // The page's own text is composed straight into the document, as a string.
+    append(page, "\"page\":\"");
+    page.json_string = true;
+    compose_page(readings, page);
+    page.json_string = false;
+    append(page, "\"}\n");
 }
 
 } // namespace vessarin

@@ -3,10 +3,11 @@
 //
 // The page is composed in UTF-8. Every fixed text on it, a table's sentence or a piece of
 // the page's frame, also carries its code page 932 and EUC-JP bytes, encoded while the
-// program is compiled, and its text as a JSON string escapes it, and the page notes where
-// each such text stands. Encoding the page for a Japanese console, or writing it into a
-// JSON document, then copies those bytes and encodes or escapes at run time only what came
-// from the words: the name's letters and the numbers, which are ASCII.
+// program is compiled, and its text as a JSON string escapes it. The page notes where each
+// such text stands, and encoding it for a Japanese console then copies those bytes and
+// encodes at run time only what came from the words: the name's letters and the numbers,
+// which are ASCII. A JSON document has the page written into it as a string at once, each
+// fixed text escaped while compiling.
 #pragma once
 
 #include "../front/jis_table.hpp"
@@ -294,12 +295,11 @@ struct Page {
     static constexpr std::size_t PIECES = 64;
 
     // Where a fixed text stands on the page: its UTF-8 bytes at at, size of them, and its
-    // other forms, as in Fixed.
+    // bytes in the Japanese sets, as in Fixed.
     struct Piece {
         std::uint16_t at;
         std::uint16_t size;
         std::uint16_t jis_size;
-        std::uint16_t json_size;
         const char* forms;
     };
 
@@ -314,6 +314,10 @@ struct Page {
     // are set.
     std::array<Piece, PIECES> pieces;
     std::size_t piece_count = 0;
+    // Set while the page's text is written as the inside of a JSON string, as a document
+    // holds it: the fixed texts come as they were escaped while compiling, every other byte
+    // is escaped as it is appended, and no piece is noted.
+    bool json_string = false;
 
     PageText text() const { return {{bytes.data(), size}, this}; }
 
@@ -322,6 +326,7 @@ struct Page {
         size = 0;
         overflowed = false;
         piece_count = 0;
+        json_string = false;
     }
 };
 
@@ -348,9 +353,31 @@ inline void copy_bytes(char* to, const char* from, std::size_t size)
     }
 }
 
+// Appends text that needs escaping inside a JSON string, byte by byte; in a page that is
+// only the backslash of a name without a consonant.
+[[gnu::noinline]] inline void append_escaped(Page& page, std::string_view text)
+{
+    for (const char c : text) {
+        std::array<char, 6> escaped{};
+        const std::size_t size = escaped_size(c);
+        if (size > Page::CAPACITY - page.size) {
+            page.overflowed = true;
+            return;
+        }
+        escape(c, escaped.data());
+        for (std::size_t i = 0; i < size; ++i) {
+            page.bytes[page.size++] = escaped[i];
+        }
+    }
+}
+
 inline void append(Page& page, std::string_view text)
 {
     if (text.empty()) {
+        return;
+    }
+    if (page.json_string && escaped_size(text) != text.size()) {
+        append_escaped(page, text);
         return;
     }
     if (text.size() > Page::CAPACITY - page.size) {
@@ -361,23 +388,26 @@ inline void append(Page& page, std::string_view text)
     page.size += text.size();
 }
 
-// Appends a fixed text and notes where it stands.
+// Appends a fixed text and notes where it stands, or, inside a JSON string, its escaped
+// text.
 inline void append_fixed(Page& page, const Fixed& text)
 {
     if (text.utf8.empty()) {
         return;
     }
-    if (text.utf8.size() > Page::CAPACITY - page.size) {
+    const bool escaped = page.json_string && text.json_size != text.utf8.size();
+    const std::string_view bytes = escaped ? std::string_view(text.forms + 2 * text.jis_size, text.json_size) : text.utf8;
+    if (bytes.size() > Page::CAPACITY - page.size) {
         page.overflowed = true;
         return;
     }
-    if (page.piece_count < Page::PIECES) {
-        page.pieces[page.piece_count++] = {
-            static_cast<std::uint16_t>(page.size), static_cast<std::uint16_t>(text.utf8.size()),
-            static_cast<std::uint16_t>(text.jis_size), static_cast<std::uint16_t>(text.json_size), text.forms};
+    if (!page.json_string && page.piece_count < Page::PIECES) {
+        page.pieces[page.piece_count++] = {static_cast<std::uint16_t>(page.size),
+                                           static_cast<std::uint16_t>(text.utf8.size()),
+                                           static_cast<std::uint16_t>(text.jis_size), text.forms};
     }
-    copy_bytes(page.bytes.data() + page.size, text.utf8.data(), text.utf8.size());
-    page.size += text.utf8.size();
+    copy_bytes(page.bytes.data() + page.size, bytes.data(), bytes.size());
+    page.size += bytes.size();
 }
 
 // A table's row is called rather than inlined: its size is known only at run time, and each
@@ -398,6 +428,10 @@ inline void append(Page& page, const FixedText<U, J, E>& text)
 // One byte is stored directly: a call of memcpy for it would cost more than the store.
 inline void append_char(Page& page, char c)
 {
+    if (page.json_string && escaped_size(c) != 1) {
+        append_escaped(page, {&c, 1});
+        return;
+    }
     if (page.size == Page::CAPACITY) {
         page.overflowed = true;
         return;
@@ -406,7 +440,7 @@ inline void append_char(Page& page, char c)
 }
 
 // Writes n in decimal, right-aligned in a field of width bytes padded with ASCII spaces on
-// the left, like printf's "%*d". Like append, it writes the whole field or, when that does
+// the left, like printf's "%*d". No byte of it needs an escape inside a JSON string. Like append, it writes the whole field or, when that does
 // not fit, nothing; the field is stored through a pointer of its own, since every store
 // through the page's bytes could change its size as far as the compiler knows.
 inline void append_number(Page& page, int n, int width)
