@@ -39,6 +39,8 @@ check() {
 none=$work/empty
 : >"$none"
 usage=$expected/usage.txt
+# A help word gives the usage text and then one line for each word that it does not show.
+cat "$usage" "$expected/help-words.txt" >"$work/help"
 echo "vessarin 1.00" >"$work/version"
 cat "$expected/birth-1990-5-3.txt" "$expected/name-katoh-junpei.txt" "$expected/day-3-20.txt" >"$work/all-three"
 
@@ -50,8 +52,10 @@ for locale in C.UTF-8 C ja_JP.SJIS ja_JP.eucJP; do
     check "all three reversed $locale" "$locale" 0 "$work/all-three" "$none" -- /d3,20 /sKATOH,JUNPEI /t1990,5,3
     check "no words $locale" "$locale" 1 "$none" "$usage" --
     # Help and version go to standard output with status 0, wherever the word stands.
-    check "help $locale" "$locale" 0 "$usage" "$none" -- --help
-    check "/? after a bad word $locale" "$locale" 0 "$usage" "$none" -- x '/?'
+    check "help $locale" "$locale" 0 "$work/help" "$none" -- --help
+    check "-? $locale" "$locale" 0 "$work/help" "$none" -- -?
+    check "/? after a bad word $locale" "$locale" 0 "$work/help" "$none" -- x '/?'
+    check "a bad word before --json $locale" "$locale" 1 "$none" "$usage" -- /x --json
     check "version before help $locale" "$locale" 0 "$work/version" "$none" -- /d3,20 --version -?
 done
 

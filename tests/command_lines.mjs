@@ -69,6 +69,10 @@ export const COMMAND_LINES = [
   ['--version'],
   ['/d3,20', '--version', '-?'],
   ['x', '--version', '--help'],
+  // A help word gives the usage text and a line for each word it does not show, --json or
+  // not; a rejected command line gives the usage text alone, on standard error.
+  ['--json', '/?'],
+  ['/x', '--json'],
   ['--HELP'],
   ['-h'],
   ['--help=1'],

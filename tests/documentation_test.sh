@@ -69,16 +69,48 @@ for page in "${pages[@]}"; do
     done
 done
 
-# The help and version words do what both pages say: the usage text on standard output,
-# the version the pages carry, and status 0.
+# The help and version words do what both pages say, on standard output with status 0: the
+# version the pages carry, and the usage text followed by one line for each word that it
+# does not show, in the order the pages name them, each line the word and what it does.
 usage=$(LC_ALL=C.UTF-8 "$program" 2>&1 >/dev/null)
 version=$(sed -n 's/^\.TH [^"]*"\([^"]*\)".*/\1/p' "${pages[0]}")
-for case in "--help|$usage" "-?|$usage" "/?|$usage" "--version|$version"; do
-    word=${case%%|*}
-    want=${case#*|}
+not_shown=(--json --help '-?' '/?' --version)
+for page in "${pages[@]}"; do
+    # The paragraph of the help words, from its tag to the next one, with roff's quotes and
+    # hyphens made plain.
+    listed=$(sed -n '/^\.BR \\-\\-help ", "/,/^\.TP/p' "$page" | sed -e 's/\\(aq//g' -e 's/\\-/-/g')
+    order=$(grep -oE -- "--json|--help|-\?|/\?|--version" <<<"${listed#*$'\n'}" | tr '\n' ' ')
+    if [ "$order" = "${not_shown[*]} " ]; then
+        pass
+    else
+        fail "${page#"$root"/} names the words of the help as '$order'"
+    fi
+done
+help_lines() {
+    local word
+    for word in "${not_shown[@]}"; do
+        [ -n "$1" ] || return 1
+        case ${1%%$'\n'*} in
+        *" $word …… "?*) ;;
+        *) return 1 ;;
+        esac
+        case $1 in
+        *$'\n'*) set -- "${1#*$'\n'}" ;;
+        *) set -- "" ;;
+        esac
+    done
+    [ -z "$1" ]
+}
+for word in --help '-?' '/?' --version; do
     got=$(LC_ALL=C.UTF-8 "$program" "$word" 2>"$work/stderr")
     status=$?
-    if [ "$status" = 0 ] && [ "$got" = "$want" ] && [ ! -s "$work/stderr" ]; then
+    if [ "$word" = --version ]; then
+        [ "$got" = "$version" ]
+    else
+        [ "${got#"$usage"$'\n'}" != "$got" ] && help_lines "${got#"$usage"$'\n'}"
+    fi
+    matches=$?
+    if [ "$status" = 0 ] && [ "$matches" = 0 ] && [ ! -s "$work/stderr" ]; then
         pass
     else
         fail "'vessarin $word' gives status $status and not what the pages say"

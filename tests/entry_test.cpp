@@ -1,7 +1,9 @@
 // The entry: what a run comes to for its words, the terminal's writes, and the largest
 // page the program can compose.
+#include "front/charset.hpp"
 #include "platform/terminal/run.hpp"
 #include "support.hpp"
+#include "tools/iconv.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -30,6 +33,45 @@ std::string usage_text()
     return std::string(page.text());
 }
 
+std::string help_text()
+{
+    Page page;
+    compose_help(page);
+    return std::string(page.text());
+}
+
+// The help is the usage text and then, in its layout, one line for each word that the usage
+// text does not show, and every character of it can be written in each console's set.
+TEST(ComposeHelp, IsTheUsageTextThenALineForEachWordItDoesNotShow)
+{
+    const std::string usage = usage_text();
+    const std::string help = help_text();
+    ASSERT_TRUE(help.starts_with(usage));
+    std::istringstream rest(help.substr(usage.size()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(rest, line);) {
+        lines.push_back(line);
+    }
+    const std::vector<std::string> words{"--json", "--help", "-?", "/?", "--version"};
+    ASSERT_EQ(lines.size(), words.size());
+    EXPECT_TRUE(help.ends_with("\n"));
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        SCOPED_TRACE(words[i]);
+        EXPECT_EQ(usage.find(words[i]), std::string::npos);
+        // Under the options of the usage text, then …… and what the word gives.
+        std::string lead = "　　　　　　　　 ";
+        lead.append(words[i]).append(" …… ");
+        EXPECT_TRUE(lines[i].starts_with(lead)) << lines[i];
+        EXPECT_GT(lines[i].size(), lead.size());
+    }
+    for (const auto& [charset, name] : {std::pair{Charset::cp932, "CP932"}, std::pair{Charset::euc_jp, "EUC-JP"}}) {
+        SCOPED_TRACE(name);
+        Page encoded;
+        ASSERT_TRUE(encode(help, charset, encoded));
+        EXPECT_EQ(testing::iconv_convert(help, "UTF-8", name), std::string(encoded.text()));
+    }
+}
+
 TEST(ComposeRun, HelpAndVersionWordsDecideBeforeAnyWordIsScanned)
 {
     struct RunCase {
@@ -39,19 +81,22 @@ TEST(ComposeRun, HelpAndVersionWordsDecideBeforeAnyWordIsScanned)
         std::string page;
     };
     const std::string usage = usage_text();
+    const std::string help = help_text();
     const std::string version = "vessarin 1.00\n";
     const RunCase cases[] = {
-        {{"--help"}, Stream::output, EXIT_READING, usage},
-        {{"-?"}, Stream::output, EXIT_READING, usage},
-        {{"/?"}, Stream::output, EXIT_READING, usage},
+        {{"--help"}, Stream::output, EXIT_READING, help},
+        {{"-?"}, Stream::output, EXIT_READING, help},
+        {{"/?"}, Stream::output, EXIT_READING, help},
         {{"--version"}, Stream::output, EXIT_READING, version},
         // Anywhere on the command line, even after a word that would be rejected.
-        {{"x", "/t1990,5,3", "--help"}, Stream::output, EXIT_READING, usage},
+        {{"x", "/t1990,5,3", "--help"}, Stream::output, EXIT_READING, help},
+        {{"--json", "-?"}, Stream::output, EXIT_READING, help},
         {{"/d3,20", "--version", "/q"}, Stream::output, EXIT_READING, version},
         // The first of them wins.
         {{"--version", "--help"}, Stream::output, EXIT_READING, version},
-        {{"/?", "--version"}, Stream::output, EXIT_READING, usage},
-        // Only the exact words: these are malformed option words like any other.
+        {{"/?", "--version"}, Stream::output, EXIT_READING, help},
+        // Only the exact words: these are malformed option words like any other, and a
+        // rejected command line gives the usage text alone.
         {{"-h"}, Stream::error, EXIT_USAGE, usage},
         {{"/h"}, Stream::error, EXIT_USAGE, usage},
         {{"--HELP"}, Stream::error, EXIT_USAGE, usage},
@@ -113,8 +158,10 @@ TEST(RunDeathTest, AFullNonBlockingPipeIsAFailedWrite)
 
 TEST(ComposePage, TheLargestPageFits)
 {
-    // The longest name the buffer takes, with the longest rows of every table.
-    const std::string name = "/s" + std::string(50, 'F') + "," + std::string(49, 'W');
+    // The longest name the buffer takes, with the longest rows of every table. Built in
+    // steps: GCC 12 warns wrongly about a chain of + on short literals here.
+    std::string name = "/s";
+    name.append(50, 'F').append(",").append(49, 'W');
     const std::vector<const char*> words{"/t32767,12,31", name.c_str(), "/d31,32767"};
     RequestSet requests;
     ASSERT_TRUE(parse_arguments(words, requests));

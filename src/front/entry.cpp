@@ -57,6 +57,18 @@ void compose_usage(Page& page)
                        "　例）加藤　純平 ⇒ KATOH JUNPEI（長音に注意）\n">);
 }
 
+// The words that the usage text does not show, one line each in its layout: the word
+// under the options, then …… and what it gives.
+void compose_help(Page& page)
+{
+    compose_usage(page);
+    append(page, "　　　　　　　　 --json …… 占いを JSON で出力 (UTF-8)\n"
+                 "　　　　　　　　 --help …… この使用法を表示\n"
+                 "　　　　　　　　 -? …… この使用法を表示\n"
+                 "　　　　　　　　 /? …… この使用法を表示\n"
+                 "　　　　　　　　 --version …… バージョンを表示\n");
+}
+
 void compose_page(const Readings& readings, Page& page)
 {
     if (readings.want_birth) {
@@ -138,7 +150,7 @@ Outcome compose_run(const RunRecord& run, Page& page)
 {
     switch (run.shows) {
     case Shows::help:
-        compose_usage(page);
+        compose_help(page);
         return {Stream::output, EXIT_READING};
     case Shows::version:
         append(page, FIXED<"vessarin ">);

@@ -28,8 +28,8 @@ struct Outcome {
     bool json = false;
 };
 
-// What a run shows: the readings, the usage text for a rejected command line, or the
-// usage text or the version that a help word asked for.
+// What a run shows: the readings, the usage text for a rejected command line, or the help
+// (the usage text and the words it does not show) or the version that a help word asked for.
 enum class Shows { readings, usage, help, version };
 
 // Everything one run decides before a byte is composed.
@@ -45,6 +45,10 @@ struct RunRecord {
 // Appends the six lines of the usage text, in UTF-8.
 void compose_usage(Page& page);
 
+// Appends what a help word asks for, in UTF-8: the usage text, then one line for each word
+// that it does not show (--json, --help, -?, /? and --version).
+void compose_help(Page& page);
+
 // Appends the requested readings in their fixed order, birth date, name and day, whatever
 // the order of the words.
 void compose_page(const Readings& readings, Page& page);
@@ -59,14 +63,14 @@ void compose_json(const Readings& readings, Page& page);
 bool compose_readings(std::span<const char* const> words, Page& page);
 
 // Decides what the words ask for. A word that is exactly --help, -? or /? anywhere on the
-// command line asks for the usage text on standard output, and --version for the version
+// command line asks for the help on standard output, and --version for the version
 // line; the first such word decides before any word is scanned. A word that is exactly
 // --json asks for the readings as JSON and is not scanned. Otherwise the words are scanned
 // into the readings, or, for a rejected command line or none at all, refused.
 void decide_run(std::span<const char* const> words, RunRecord& run);
 
-// Composes what the record decided and says where it goes: the readings on standard output,
-// or the usage text on standard error with status 1.
+// Composes what the record decided and says where it goes: the readings, the help or the
+// version on standard output, or the usage text alone on standard error with status 1.
 Outcome compose_run(const RunRecord& run, Page& page);
 Outcome compose_run(std::span<const char* const> words, Page& page);
 

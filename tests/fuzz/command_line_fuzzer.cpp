@@ -47,6 +47,58 @@ std::size_t count_of(std::string_view text, std::string_view part)
     return count;
 }
 
+// Every fold of a reading's steps starts from the sum of its terms, passes from each value
+// to the next by one step of folding, and ends where folding ends; the folds that give a
+// number of the reading end at that number.
+void check_fold(const nlohmann::json& fold)
+{
+    const auto& values = fold.at("values");
+    const bool keep_master = fold.at("keep_master").get<bool>();
+    check(!values.empty());
+    int sum = 0;
+    for (const auto& term : fold.at("terms")) {
+        sum += term.get<int>();
+    }
+    check(values.front().get<int>() == sum);
+    for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+        const int n = values[i].get<int>();
+        check(n > 9 && !(keep_master && (n == 11 || n == 22)) && values[i + 1].get<int>() == n / 10 + n % 10);
+    }
+    const int last = values.back().get<int>();
+    check(last <= 9 || (keep_master && (last == 11 || last == 22)));
+}
+
+void check_steps(const nlohmann::json& document)
+{
+    struct Explained {
+        const char* reading;
+        const char* fold;
+        const char* number;
+    };
+    constexpr Explained explained[] = {
+        {"birth", "number", "number"},
+        {"name", "surname", "surname_number"},
+        {"name", "given_name", "given_name_number"},
+        {"name", "number", "number"},
+        {"name", "consonant", "consonant_number"},
+        {"name", "vowel", "vowel_number"},
+        {"day", "number", "number"},
+    };
+    for (const char* reading : {"birth", "name", "day"}) {
+        if (document.contains(reading)) {
+            for (const auto& fold : document.at(reading).at("steps")) {
+                check_fold(fold);
+            }
+        }
+    }
+    for (const auto& e : explained) {
+        if (document.contains(e.reading)) {
+            const auto& reading = document.at(e.reading);
+            check(reading.at("steps").at(e.fold).at("values").back() == reading.at(e.number));
+        }
+    }
+}
+
 bool is_help_word(std::string_view word)
 {
     return word == "--help" || word == "-?" || word == "/?" || word == "--version";
@@ -70,6 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Page usage;
     vessarin::compose_usage(usage);
+    Page help;
+    vessarin::compose_help(help);
     Page page;
     const auto outcome = vessarin::compose_run(words, page);
     const std::string_view text = page.text();
@@ -90,9 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Page readings;
     const bool accepted = vessarin::compose_readings(scanned, readings);
     if (asked_for_help) {
-        // A help or version word composes the usage text or the version line, never a reading.
+        // A help or version word composes the help (the usage text and the words it does
+        // not show) or the version line, never a reading.
         check(outcome.stream == vessarin::Stream::output && outcome.status == vessarin::EXIT_READING);
-        check(text == usage.text() || text == "vessarin 1.00\n");
+        check(text == help.text() || text == "vessarin 1.00\n");
+        check(help.text().starts_with(usage.text()));
         return 0;
     }
     if (!accepted) {
@@ -110,6 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto document = nlohmann::json::parse(text, nullptr, false);
         check(!document.is_discarded() && document.is_object());
         check(document.contains("page") && document["page"].get<std::string>() == readings.text());
+        check(document.value("schema", "") == "urn:vessarin:readings:1.00");
+        check_steps(document);
         return 0;
     }
     check(text == readings.text());

@@ -49,7 +49,7 @@ program=$stage$prefix/bin/vessarin
 cases=(
     "/t1990,5,3 /sKATOH,JUNPEI /d3,20" "/d3,20 /sKATOH,JUNPEI /t1990,5,3" "/sKATOH,BCD" "/sA,E" "/sKATOH, /sJUNPEI"
     "/t2009,2,29" "-T1990,5,3" "--help" "-?" "/?" "--version" "" "/x" "/t1990,13,1" "x /t1990,5,3 --help"
-    "--json /t1990,5,3 /sKATOH,JUNPEI /d3,20" "--json" "/d3,20 --json /d15,100"
+    "--json /t1990,5,3 /sKATOH,JUNPEI /d3,20" "--json" "/d3,20 --json /d15,100" "--json /?" "/x --json"
 )
 for entry in "C.UTF-8 0" "ja_JP.SJIS 1" "ja_JP.eucJP 2"; do
     read -r locale charset <<<"$entry"

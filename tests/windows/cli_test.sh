@@ -438,6 +438,8 @@ table=(
     "--help"
     "-?"
     "/d3,20 /?"
+    "--json /?"
+    "/x --json"
     "--version"
 )
 
@@ -497,6 +499,10 @@ console)
         cp "$work/want-err" "$work/usage"
         judge "usage on the console, $code_page" shows $code_page console console 1 "$work/usage"
         judge "usage on the console, the output in a file, $code_page" shows_usage_alone $code_page "$work/usage"
+        # The help's further lines hold characters that the readings and the usage text do not.
+        run_native 65001 --help
+        cp "$work/want-out" "$work/help"
+        judge "help on the console, $code_page" shows $code_page console console 0 "$work/help" --help
         # The failure line goes to the console as well.
         judge "closed output, the message on the console, $code_page" shows_failure $code_page
     done
