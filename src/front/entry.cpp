@@ -62,11 +62,11 @@ void compose_usage(Page& page)
 void compose_help(Page& page)
 {
     compose_usage(page);
-    append(page, "　　　　　　　　 --json …… 占いを JSON で出力 (UTF-8)\n"
-                 "　　　　　　　　 --help …… この使用法を表示\n"
-                 "　　　　　　　　 -? …… この使用法を表示\n"
-                 "　　　　　　　　 /? …… この使用法を表示\n"
-                 "　　　　　　　　 --version …… バージョンを表示\n");
+    append(page, FIXED<"　　　　　　　　 --json …… 占いを JSON で出力 (UTF-8)\n"
+                       "　　　　　　　　 --help …… この使用法を表示\n"
+                       "　　　　　　　　 -? …… この使用法を表示\n"
+                       "　　　　　　　　 /? …… この使用法を表示\n"
+                       "　　　　　　　　 --version …… バージョンを表示\n">);
 }
 
 void compose_page(const Readings& readings, Page& page)
