@@ -42,7 +42,8 @@ struct StringBytes {
 // ignored, as is everything after the comma that ends the last field. A field that is
 // missing because the comma before it is, is the one refused.
 template <std::size_t N, class Bytes>
-bool read_fields(Bytes text, std::array<std::int16_t*, N> fields, std::array<Field, N> names, Field& refused)
+bool read_fields(Bytes text, const std::array<std::int16_t*, N> fields, const std::array<Field, N> names,
+                 Field& refused)
 {
     for (std::size_t i = 0; i < N; ++i) {
         refused = names[i];

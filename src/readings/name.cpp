@@ -96,7 +96,8 @@ void read_name(const RequestSet& requests, NameReading& reading)
     reading.first_vowel = first_of_class(reading.given, numerology::VOWEL);
     reading.first_consonant = first_of_class(reading.given, numerology::CONSONANT);
 
-    reading.name_text = text_row<NAME_TEXT>(static_cast<std::size_t>(numerology::master_index(reading.name_number)));
+    const auto name_row = static_cast<std::size_t>(numerology::master_index(reading.name_number));
+    reading.name_text = text_row<NAME_TEXT>(name_row);
     reading.vowel_text = text_row<LETTER_TEXT>(letter_row(reading.first_vowel, NO_VOWEL));
     reading.consonant_text = text_row<LETTER_TEXT>(letter_row(reading.first_consonant, NO_CONSONANT));
     // The outer desire comes from the consonants, the inner desire from the vowels.

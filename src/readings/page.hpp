@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <string_view>
 
 namespace vessarin {
@@ -130,11 +131,8 @@ constexpr char* escape(char c, char* to)
 
 constexpr std::size_t escaped_size(std::string_view text)
 {
-    std::size_t size = 0;
-    for (const char c : text) {
-        size += escaped_size(c);
-    }
-    return size;
+    return std::accumulate(text.begin(), text.end(), std::size_t{0},
+                           [](std::size_t size, char c) { return size + escaped_size(c); });
 }
 
 // A fixed text at run time: its UTF-8 bytes, and its other forms, one after another at
@@ -153,6 +151,8 @@ template <std::size_t N>
 struct Literal {
     std::array<char, N - 1> bytes{};
 
+    // Not explicit: a string literal is converted to it where it is the template argument.
+    // cppcheck-suppress noExplicitConstructor
     consteval Literal(const char (&text)[N])
     {
         for (std::size_t i = 0; i + 1 < N; ++i) {
@@ -181,10 +181,9 @@ consteval auto make_fixed_text()
         jis::encode_fixed(text.view(), fixed.forms.data(), fixed.forms.data() + jis_size);
     }
     if constexpr (json_size != text.bytes.size()) {
-        char* to = fixed.forms.data() + 2 * jis_size;
-        for (const char c : text.view()) {
-            to = escape(c, to);
-        }
+        const std::string_view utf8 = text.view();
+        std::accumulate(utf8.begin(), utf8.end(), fixed.forms.data() + 2 * jis_size,
+                        [](char* to, char c) { return escape(c, to); });
     }
     return fixed;
 }
@@ -213,21 +212,15 @@ struct TableForms {
 template <std::size_t N>
 constexpr std::size_t utf8_size_of_rows(const std::array<std::string_view, N>& table)
 {
-    std::size_t size = 0;
-    for (const std::string_view row : table) {
-        size += row.size();
-    }
-    return size;
+    return std::accumulate(table.begin(), table.end(), std::size_t{0},
+                           [](std::size_t size, std::string_view row) { return size + row.size(); });
 }
 
 template <std::size_t N>
 constexpr std::size_t jis_size_of_rows(const std::array<std::string_view, N>& table)
 {
-    std::size_t size = 0;
-    for (const std::string_view row : table) {
-        size += jis::size_of(row);
-    }
-    return size;
+    return std::accumulate(table.begin(), table.end(), std::size_t{0},
+                           [](std::size_t size, std::string_view row) { return size + jis::size_of(row); });
 }
 
 template <const auto& TABLE>
@@ -396,7 +389,8 @@ inline void append_fixed(Page& page, const Fixed& text)
         return;
     }
     const bool escaped = page.json_string && text.json_size != text.utf8.size();
-    const std::string_view bytes = escaped ? std::string_view(text.forms + 2 * text.jis_size, text.json_size) : text.utf8;
+    const std::string_view bytes =
+        escaped ? std::string_view(text.forms + 2 * text.jis_size, text.json_size) : text.utf8;
     if (bytes.size() > Page::CAPACITY - page.size) {
         page.overflowed = true;
         return;
@@ -440,9 +434,10 @@ inline void append_char(Page& page, char c)
 }
 
 // Writes n in decimal, right-aligned in a field of width bytes padded with ASCII spaces on
-// the left, like printf's "%*d". No byte of it needs an escape inside a JSON string. Like append, it writes the whole field or, when that does
-// not fit, nothing; the field is stored through a pointer of its own, since every store
-// through the page's bytes could change its size as far as the compiler knows.
+// the left, like printf's "%*d"; no byte of it needs an escape inside a JSON string. Like
+// append, it writes the whole field or, when that does not fit, nothing. The field is
+// stored through a pointer of its own, since every store through the page's bytes could
+// change its size as far as the compiler knows.
 inline void append_number(Page& page, int n, int width)
 {
     std::array<char, 12> digits{};
