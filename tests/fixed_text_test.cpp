@@ -153,6 +153,27 @@ TEST(FixedTexts, WriteThePageIntoADocumentAsItsTextEscaped)
     }
 }
 
+// A document written into a page with less room than it needs, at every size from none to
+// all of it, leaves the page overflowed and writes nothing past the page's end.
+TEST(Document, WithoutRoomLeavesThePageOverflowed)
+{
+    const std::vector<const char*> words{"--json", "/t1990,5,3", "/sKATOH,JUNPEI", "/d3,20"};
+    Page whole;
+    compose_run(words, whole);
+    ASSERT_FALSE(whole.overflowed);
+    const std::size_t size = whole.size;
+    for (std::size_t room = 0; room <= size; room += 7) {
+        SCOPED_TRACE(room);
+        auto page = std::make_unique<Page>();
+        append(*page, std::string(Page::CAPACITY - room, 'x'));
+        RunRecord run;
+        decide_run(words, run);
+        compose_run(run, *page);
+        EXPECT_EQ(page->overflowed, room < size);
+        EXPECT_LE(page->size, Page::CAPACITY);
+    }
+}
+
 // Text appended as it is, not as a fixed text, is encoded at run time, and a character
 // the sets cannot write still refuses the whole page.
 TEST(EncodePage, EncodesOtherTextAtRunTimeAndRefusesWhatItCannotWrite)

@@ -78,9 +78,9 @@ constexpr std::array<char, OPENING_SIZE> OPENING = [] {
     return text;
 }();
 
-// The steps of one reading are written into a buffer of their own, with no check per byte,
-// and then appended to the page at once, which checks the page's room as every append does:
-// they are mostly numbers of one digit, and a check for each would cost more than the digit.
+// The steps of one reading are written with no check per byte, straight into the page when
+// it has room for the most they can take (append_steps): they are mostly numbers of one
+// digit, and a check for each would cost more than the digit.
 class StepsText {
 public:
     // The name's steps are the longest: five folds, each with at most 64 bytes of keys and
@@ -89,17 +89,20 @@ public:
     // most five digits and a comma.
     static constexpr std::size_t CAPACITY = std::size_t{5} * 64 + 6 * (2 * Fold::TERMS + 2 + 5 * Fold::VALUES);
 
+    // Writes from to on, which has room for CAPACITY bytes.
+    explicit StepsText(char* to) : bytes(to) {}
+
     // Keys and punctuation are constants, copied as a few moves of known size.
     template <std::size_t N>
     void put(const char (&text)[N])
     {
-        std::memcpy(bytes.data() + size, text, N - 1);
+        std::memcpy(bytes + size, text, N - 1);
         size += N - 1;
     }
 
     void put(std::string_view text)
     {
-        copy_bytes(bytes.data() + size, text.data(), text.size());
+        copy_bytes(bytes + size, text.data(), text.size());
         size += text.size();
     }
 
@@ -130,13 +133,29 @@ public:
         }
     }
 
-    std::string_view text() const { return {bytes.data(), size}; }
+    std::string_view text() const { return {bytes, size}; }
 
 private:
-    // Left uninitialised: only the first size bytes are ever read.
-    std::array<char, CAPACITY> bytes;
+    char* bytes;
     std::size_t size = 0;
 };
+
+// Writes one reading's steps straight into the page when it has room for the most they can
+// take, and otherwise into a buffer of their own, left uninitialised, that is then appended,
+// which marks the page as overflowed when they do not fit after all.
+template <class Fill>
+void append_steps(Page& page, Fill fill)
+{
+    const bool fits = Page::CAPACITY - page.size >= StepsText::CAPACITY;
+    std::array<char, StepsText::CAPACITY> spare;
+    StepsText out(fits ? page.bytes.data() + page.size : spare.data());
+    fill(out);
+    if (fits) {
+        page.size += out.text().size();
+    } else {
+        append(page, out.text());
+    }
+}
 
 // One fold as {"terms":[...],"values":[...],"keep_master":...}, after the text that leads to
 // it, which ends with the opening of its terms.
@@ -158,37 +177,37 @@ void put_fold(StepsText& out, const char (&lead)[N], const Fold& fold)
 template <std::size_t N>
 void append_birth_steps(Page& page, const char (&lead)[N], const BirthSteps& steps)
 {
-    StepsText out;
-    put_fold(out, lead, steps.year);
-    put_fold(out, ",\"month\":{\"terms\":[", steps.month);
-    put_fold(out, ",\"day\":{\"terms\":[", steps.day);
-    put_fold(out, ",\"number\":{\"terms\":[", steps.number);
-    out.put("}},");
-    append(page, out.text());
+    append_steps(page, [&lead, &steps](StepsText& out) {
+        put_fold(out, lead, steps.year);
+        put_fold(out, ",\"month\":{\"terms\":[", steps.month);
+        put_fold(out, ",\"day\":{\"terms\":[", steps.day);
+        put_fold(out, ",\"number\":{\"terms\":[", steps.number);
+        out.put("}},");
+    });
 }
 
 template <std::size_t N>
 void append_name_steps(Page& page, const char (&lead)[N], const NameSteps& steps)
 {
-    StepsText out;
-    put_fold(out, lead, steps.surname);
-    put_fold(out, ",\"given_name\":{\"terms\":[", steps.given);
-    put_fold(out, ",\"number\":{\"terms\":[", steps.number);
-    put_fold(out, ",\"consonant\":{\"terms\":[", steps.consonant);
-    put_fold(out, ",\"vowel\":{\"terms\":[", steps.vowel);
-    out.put("}},");
-    append(page, out.text());
+    append_steps(page, [&lead, &steps](StepsText& out) {
+        put_fold(out, lead, steps.surname);
+        put_fold(out, ",\"given_name\":{\"terms\":[", steps.given);
+        put_fold(out, ",\"number\":{\"terms\":[", steps.number);
+        put_fold(out, ",\"consonant\":{\"terms\":[", steps.consonant);
+        put_fold(out, ",\"vowel\":{\"terms\":[", steps.vowel);
+        out.put("}},");
+    });
 }
 
 template <std::size_t N>
 void append_day_steps(Page& page, const char (&lead)[N], const DaySteps& steps)
 {
-    StepsText out;
-    put_fold(out, lead, steps.birth_day);
-    put_fold(out, ",\"target_day\":{\"terms\":[", steps.target_day);
-    put_fold(out, ",\"number\":{\"terms\":[", steps.number);
-    out.put("}},");
-    append(page, out.text());
+    append_steps(page, [&lead, &steps](StepsText& out) {
+        put_fold(out, lead, steps.birth_day);
+        put_fold(out, ",\"target_day\":{\"terms\":[", steps.target_day);
+        put_fold(out, ",\"number\":{\"terms\":[", steps.number);
+        out.put("}},");
+    });
 }
 
 // Sentences are shown with the full stop that the tables leave out, and the lists as the
