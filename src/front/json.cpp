@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <span>
+#include <utility>
 
 namespace vessarin {
 namespace {
@@ -140,27 +142,9 @@ private:
     std::size_t size = 0;
 };
 
-// Writes one reading's steps straight into the page when it has room for the most they can
-// take, and otherwise into a buffer of their own, left uninitialised, that is then appended,
-// which marks the page as overflowed when they do not fit after all.
-template <class Fill>
-void append_steps(Page& page, Fill fill)
-{
-    const bool fits = Page::CAPACITY - page.size >= StepsText::CAPACITY;
-    std::array<char, StepsText::CAPACITY> spare;
-    StepsText out(fits ? page.bytes.data() + page.size : spare.data());
-    fill(out);
-    if (fits) {
-        page.size += out.text().size();
-    } else {
-        append(page, out.text());
-    }
-}
-
 // One fold as {"terms":[...],"values":[...],"keep_master":...}, after the text that leads to
 // it, which ends with the opening of its terms.
-template <std::size_t N>
-void put_fold(StepsText& out, const char (&lead)[N], const Fold& fold)
+void put_fold(StepsText& out, std::string_view lead, const Fold& fold)
 {
     out.put(lead);
     out.put_numbers(fold.term_list());
@@ -173,41 +157,27 @@ void put_fold(StepsText& out, const char (&lead)[N], const Fold& fold)
     }
 }
 
-// Each reading's steps close its object; the lead of the first fold opens them.
-template <std::size_t N>
-void append_birth_steps(Page& page, const char (&lead)[N], const BirthSteps& steps)
-{
-    append_steps(page, [&lead, &steps](StepsText& out) {
-        put_fold(out, lead, steps.year);
-        put_fold(out, ",\"month\":{\"terms\":[", steps.month);
-        put_fold(out, ",\"day\":{\"terms\":[", steps.day);
-        put_fold(out, ",\"number\":{\"terms\":[", steps.number);
-        out.put("}},");
-    });
-}
+// A reading's steps close its object: its folds, each after the text that leads to it, the
+// first lead opening the steps.
+using LeadAndFold = std::pair<std::string_view, const Fold*>;
 
-template <std::size_t N>
-void append_name_steps(Page& page, const char (&lead)[N], const NameSteps& steps)
+// The steps are written straight into the page when it has room for the most they can
+// take, and otherwise into a buffer of their own, left uninitialised, that is then appended,
+// which marks the page as overflowed when they do not fit after all.
+void append_steps(Page& page, std::initializer_list<LeadAndFold> folds)
 {
-    append_steps(page, [&lead, &steps](StepsText& out) {
-        put_fold(out, lead, steps.surname);
-        put_fold(out, ",\"given_name\":{\"terms\":[", steps.given);
-        put_fold(out, ",\"number\":{\"terms\":[", steps.number);
-        put_fold(out, ",\"consonant\":{\"terms\":[", steps.consonant);
-        put_fold(out, ",\"vowel\":{\"terms\":[", steps.vowel);
-        out.put("}},");
-    });
-}
-
-template <std::size_t N>
-void append_day_steps(Page& page, const char (&lead)[N], const DaySteps& steps)
-{
-    append_steps(page, [&lead, &steps](StepsText& out) {
-        put_fold(out, lead, steps.birth_day);
-        put_fold(out, ",\"target_day\":{\"terms\":[", steps.target_day);
-        put_fold(out, ",\"number\":{\"terms\":[", steps.number);
-        out.put("}},");
-    });
+    const bool fits = Page::CAPACITY - page.size >= StepsText::CAPACITY;
+    std::array<char, StepsText::CAPACITY> spare;
+    StepsText out(fits ? page.bytes.data() + page.size : spare.data());
+    for (const auto& [lead, fold] : folds) {
+        put_fold(out, lead, *fold);
+    }
+    out.put("}},");
+    if (fits) {
+        page.size += out.text().size();
+    } else {
+        append(page, out.text());
+    }
 }
 
 // Sentences are shown with the full stop that the tables leave out, and the lists as the
@@ -224,7 +194,10 @@ void append_birth(Page& page, const BirthReading& birth, const BirthSteps& steps
     text_after(page, ",\"weaknesses\":{\"text\":\"", birth.weaknesses.text);
     items_after(page, "\",\"items\":[", birth.weaknesses);
     text_after(page, ",\"birthday_text\":\"", birth.birthday_text);
-    append_birth_steps(page, "。\",\"steps\":{\"year\":{\"terms\":[", steps);
+    append_steps(page, {{"。\",\"steps\":{\"year\":{\"terms\":[", &steps.year},
+                        {",\"month\":{\"terms\":[", &steps.month},
+                        {",\"day\":{\"terms\":[", &steps.day},
+                        {",\"number\":{\"terms\":[", &steps.number}});
 }
 
 void append_name(Page& page, const NameReading& name, const NameSteps& steps)
@@ -247,7 +220,11 @@ void append_name(Page& page, const NameReading& name, const NameSteps& steps)
     items_after(page, "。\",\"items\":[", name.outer_desire);
     text_after(page, ",\"inner_desire\":{\"text\":\"", name.inner_desire.text);
     items_after(page, "。\",\"items\":[", name.inner_desire);
-    append_name_steps(page, ",\"steps\":{\"surname\":{\"terms\":[", steps);
+    append_steps(page, {{",\"steps\":{\"surname\":{\"terms\":[", &steps.surname},
+                        {",\"given_name\":{\"terms\":[", &steps.given},
+                        {",\"number\":{\"terms\":[", &steps.number},
+                        {",\"consonant\":{\"terms\":[", &steps.consonant},
+                        {",\"vowel\":{\"terms\":[", &steps.vowel}});
 }
 
 void append_day(Page& page, const DayReading& day, const DaySteps& steps)
@@ -256,7 +233,9 @@ void append_day(Page& page, const DayReading& day, const DaySteps& steps)
     number_after(page, ",\"target_day\":", day.days.target_day);
     number_after(page, ",\"number\":", day.number);
     text_after(page, ",\"text\":\"", day.text);
-    append_day_steps(page, "。\",\"steps\":{\"birth_day\":{\"terms\":[", steps);
+    append_steps(page, {{"。\",\"steps\":{\"birth_day\":{\"terms\":[", &steps.birth_day},
+                        {",\"target_day\":{\"terms\":[", &steps.target_day},
+                        {",\"number\":{\"terms\":[", &steps.number}});
 }
 
 } // namespace
