@@ -17,37 +17,57 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The rest of a word after its option letters, read one byte at a time: a view ends at its
+// size, a C string at its NUL. A word from the command line is read in place, never
+// measured first, since every word of a run passes through here.
+struct ViewBytes {
+    const char* at;
+    const char* end;
+
+    bool done() const { return at == end; }
+    char get() const { return *at; }
+    void next() { ++at; }
+};
+
+struct StringBytes {
+    const char* at;
+
+    bool done() const { return *at == '\0'; }
+    char get() const { return *at; }
+    void next() { ++at; }
+};
+
 // Reads the comma-separated decimal fields of a /t or /d word. A field must start with a
 // digit and its value is its leading digits; whatever follows them up to the comma is
 // ignored, as is everything after the comma that ends the last field. A field that is
 // missing because the comma before it is, is the one refused.
-template <std::size_t N>
-bool read_fields(std::string_view text, std::array<std::int16_t*, N> fields, std::array<Field, N> names, Field& refused)
+template <std::size_t N, class Bytes>
+bool read_fields(Bytes text, const std::array<std::int16_t*, N> fields, const std::array<Field, N> names,
+                 Field& refused)
 {
     for (std::size_t i = 0; i < N; ++i) {
         refused = names[i];
-        const auto comma = text.find(',');
-        const std::string_view field(text.data(), comma == std::string_view::npos ? text.size() : comma);
-        if (field.empty() || !is_digit(field.front())) {
+        // An empty field starts with its comma or ends the word.
+        if (text.done() || !is_digit(text.get())) {
             return false;
         }
         std::int32_t value = 0;
-        for (const char c : field) {
-            if (!is_digit(c)) {
-                break;
-            }
-            value = value * 10 + (c - '0');
+        for (; !text.done() && is_digit(text.get()); text.next()) {
+            value = value * 10 + (text.get() - '0');
             if (value > NUMBER_LIMIT) {
                 return false;
             }
         }
+        while (!text.done() && text.get() != ',') {
+            text.next();
+        }
         *fields[i] = static_cast<std::int16_t>(value);
         if (i + 1 < N) {
-            if (comma == std::string_view::npos) {
+            if (text.done()) {
                 refused = names[i + 1];
                 return false;
             }
-            text.remove_prefix(comma + 1);
+            text.next();
         }
     }
     refused = Field::none;
@@ -61,12 +81,14 @@ bool in_range(std::int16_t value, std::int16_t low, std::int16_t high)
 
 // Letters go into the current part of the buffer; any other byte closes the part. The
 // separator that closes the surname is kept in slot 0 of the given name.
-bool read_name(std::string_view text, NameBuffer& name, Field& refused)
+template <class Bytes>
+bool read_name(Bytes text, NameBuffer& name, Field& refused)
 {
-    for (char c : text) {
+    for (; !text.done(); text.next()) {
         if (name.part == NameBuffer::CLOSED) {
             break;
         }
+        char c = text.get();
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
         }
@@ -91,16 +113,11 @@ bool read_name(std::string_view text, NameBuffer& name, Field& refused)
     return true;
 }
 
-} // namespace
-
-bool parse_argument(std::string_view word, RequestSet& requests, Field& refused)
+// Takes the word whose option letter is option and whose rest is text into the record.
+template <class Bytes>
+bool read_option(char option, Bytes text, RequestSet& requests, Field& refused)
 {
-    refused = Field::none;
-    if (word.size() < 2 || (word[0] != '/' && word[0] != '-')) {
-        return false;
-    }
-    const std::string_view text(word.data() + 2, word.size() - 2);
-    switch (word[1]) {
+    switch (option) {
     case 'T':
     case 't': {
         requests.want_birth = 1;
@@ -131,12 +148,33 @@ bool parse_argument(std::string_view word, RequestSet& requests, Field& refused)
     }
 }
 
+} // namespace
+
+bool parse_argument(std::string_view word, RequestSet& requests, Field& refused)
+{
+    refused = Field::none;
+    if (word.size() < 2 || (word[0] != '/' && word[0] != '-')) {
+        return false;
+    }
+    return read_option(word[1], ViewBytes{word.data() + 2, word.data() + word.size()}, requests, refused);
+}
+
+bool parse_word(const char* word, RequestSet& requests, Field& refused)
+{
+    refused = Field::none;
+    // A word of one byte has its NUL second, which is no option letter.
+    if (word[0] != '/' && word[0] != '-') {
+        return false;
+    }
+    return word[1] != '\0' && read_option(word[1], StringBytes{word + 2}, requests, refused);
+}
+
 bool parse_arguments(std::span<const char* const> words, RequestSet& requests, Refusal& refusal)
 {
     // The first rejected word ends the scan: later words are not looked at.
     for (std::size_t i = 0; i < words.size(); ++i) {
         Field refused = Field::none;
-        if (words[i] == nullptr || !parse_argument(words[i], requests, refused)) {
+        if (words[i] == nullptr || !parse_word(words[i], requests, refused)) {
             refusal = {static_cast<std::int32_t>(i), refused};
             return false;
         }

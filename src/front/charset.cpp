@@ -17,11 +17,7 @@ namespace {
 // zero is no key, since a key's lead byte is 0x80 or more.
 const jis::Slot* find_character(std::uint32_t key)
 {
-    const std::uint32_t hash = key * jis::MULTIPLIER;
-    const std::uint32_t bucket = hash >> (32 - jis::BUCKET_BITS);
-    const std::uint32_t home = (hash >> (32 - jis::BUCKET_BITS - jis::SLOT_BITS)) & ((1U << jis::SLOT_BITS) - 1);
-    const std::uint32_t slot = home ^ jis::DISPLACEMENT[bucket];
-    const jis::Slot& entry = jis::SLOTS[slot];
+    const jis::Slot& entry = jis::SLOTS[jis::slot_of(key)];
     return entry.utf8 == key ? &entry : nullptr;
 }
 
@@ -65,6 +61,44 @@ std::optional<std::size_t> encode_japanese(std::string_view text, char* to)
     return static_cast<std::size_t>(to - start);
 }
 
+// Encodes the page in the Japanese set: the fixed texts' bytes made while compiling, and
+// between them the bytes the words gave, which are ASCII. Returns the size written from
+// start, or nothing when the pieces do not follow one another on the page or a byte between
+// them is not ASCII; the caller then encodes the whole text byte by byte.
+template <Charset charset>
+std::optional<std::size_t> encode_pieces(const Page& page, char* const start)
+{
+    const char* const text = page.bytes.data();
+    const std::size_t size = page.size;
+    const Page::Piece* piece = page.pieces.data();
+    const Page::Piece* const end = piece + page.piece_count;
+    char* to = start;
+    std::size_t from = 0;
+    for (;; ++piece) {
+        const std::size_t until = piece == end ? size : piece->at;
+        if (until < from || until > size) {
+            return std::nullopt;
+        }
+        for (; from < until; ++from) {
+            const char c = text[from];
+            if (static_cast<unsigned char>(c) >= 0x80U) {
+                return std::nullopt;
+            }
+            *to++ = c;
+        }
+        if (piece == end) {
+            return static_cast<std::size_t>(to - start);
+        }
+        if (piece->size > size - from) {
+            return std::nullopt;
+        }
+        const std::size_t jis_size = piece->jis_size;
+        copy_bytes(to, piece->forms + (charset == Charset::cp932 ? 0 : jis_size), jis_size);
+        to += jis_size;
+        from += piece->size;
+    }
+}
+
 } // namespace
 
 bool encode(std::string_view text, Charset charset, Page& out)
@@ -84,6 +118,25 @@ bool encode(std::string_view text, Charset charset, Page& out)
         return false;
     }
     out.size = *size;
+    return true;
+}
+
+bool encode(const PageText& text, Charset charset, Page& out)
+{
+    const Page& page = *text.page;
+    // The WebAssembly module keeps no bytes in the Japanese sets for its fixed texts.
+    if (!JAPANESE_SETS || charset == Charset::utf8 || page.piece_count == 0) {
+        return encode(static_cast<std::string_view>(text), charset, out);
+    }
+    // Pieces that do not follow one another on the page are left from before the page was
+    // emptied by hand; the whole text is then encoded as any other.
+    const auto size = charset == Charset::cp932 ? encode_pieces<Charset::cp932>(page, out.bytes.data())
+                                                : encode_pieces<Charset::euc_jp>(page, out.bytes.data());
+    if (!size) {
+        return encode(static_cast<std::string_view>(text), charset, out);
+    }
+    out.size = *size;
+    out.overflowed = false;
     return true;
 }
 

@@ -18,4 +18,9 @@ enum class Charset { utf8, cp932, euc_jp };
 // character is never written as a wrong byte or left out.
 bool encode(std::string_view text, Charset charset, Page& out);
 
+// The same for a page's own text, with the same bytes as a result, but cheaper: the bytes of
+// the page's fixed texts in the Japanese sets were made while compiling and are copied, and
+// only the bytes between them, which came from the words, are encoded.
+bool encode(const PageText& text, Charset charset, Page& out);
+
 } // namespace vessarin

@@ -21,11 +21,16 @@ bool is_word(const char* word, std::string_view text)
     return i == text.size() && word[i] == '\0';
 }
 
+// Whether the word starts as --help, -?, /?, --version and --json do: the one test that
+// most words of a run fail, before any of them is compared whole.
+bool may_be_request(const char* word)
+{
+    // The second byte is read only after a first that is not the NUL, so never past the end.
+    return (word[0] == '-' && (word[1] == '-' || word[1] == '?')) || (word[0] == '/' && word[1] == '?');
+}
+
 Request request_of(const char* word)
 {
-    if (word == nullptr) {
-        return Request::none;
-    }
     if (is_word(word, "--help") || is_word(word, "-?") || is_word(word, "/?")) {
         return Request::help;
     }
@@ -42,14 +47,14 @@ Request request_of(const char* word)
 
 void compose_usage(Page& page)
 {
-    append(page, "Vessarin Ver ");
+    append(page, FIXED<"Vessarin Ver ">);
     append(page, VERSION);
-    append(page, "  By Osrel.Danvik\n"
-                 "FM-TOWNS T-OSv1.1L30 Version By ぱらむ\n"
-                 "使用法：vessarin /d誕生日,占う日 …… 日霊数\n"
-                 "　　　　　　　　 /tYYYY,MM,DD (生年月日)…… 誕生数\n"
-                 "　　　　　　　　 /sSEI,MEI (姓名) …… 姓名数\n"
-                 "　例）加藤　純平 ⇒ KATOH JUNPEI（長音に注意）\n");
+    append(page, FIXED<"  By Osrel.Danvik\n"
+                       "FM-TOWNS T-OSv1.1L30 Version By ぱらむ\n"
+                       "使用法：vessarin /d誕生日,占う日 …… 日霊数\n"
+                       "　　　　　　　　 /tYYYY,MM,DD (生年月日)…… 誕生数\n"
+                       "　　　　　　　　 /sSEI,MEI (姓名) …… 姓名数\n"
+                       "　例）加藤　純平 ⇒ KATOH JUNPEI（長音に注意）\n">);
 }
 
 // The words that the usage text does not show, one line each in its layout: the word
@@ -57,11 +62,11 @@ void compose_usage(Page& page)
 void compose_help(Page& page)
 {
     compose_usage(page);
-    append(page, "　　　　　　　　 --json …… 占いを JSON で出力 (UTF-8)\n"
-                 "　　　　　　　　 --help …… この使用法を表示\n"
-                 "　　　　　　　　 -? …… この使用法を表示\n"
-                 "　　　　　　　　 /? …… この使用法を表示\n"
-                 "　　　　　　　　 --version …… バージョンを表示\n");
+    append(page, FIXED<"　　　　　　　　 --json …… 占いを JSON で出力 (UTF-8)\n"
+                       "　　　　　　　　 --help …… この使用法を表示\n"
+                       "　　　　　　　　 -? …… この使用法を表示\n"
+                       "　　　　　　　　 /? …… この使用法を表示\n"
+                       "　　　　　　　　 --version …… バージョンを表示\n">);
 }
 
 void compose_page(const Readings& readings, Page& page)
@@ -94,41 +99,47 @@ bool compose_readings(std::span<const char* const> words, Page& page)
     return true;
 }
 
+// One pass over the words: a help word or --version ends it at once, --json is noted and
+// passed over, and every other word is scanned until one is refused. After a refusal the
+// words are still looked at, since a help word further on decides instead.
 void decide_run(std::span<const char* const> words, RunRecord& run)
 {
     run.json = false;
-    for (const char* word : words) {
-        switch (request_of(word)) {
-        case Request::help:
-            run.shows = Shows::help;
-            return;
-        case Request::version:
-            run.shows = Shows::version;
-            return;
-        case Request::json:
-            run.json = true;
-            break;
-        case Request::none:
-            break;
-        }
-    }
     RequestSet requests;
+    Refusal refusal;
+    bool refused = false;
     bool scanned = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (run.json && request_of(words[i]) == Request::json) {
+        const char* const word = words[i];
+        if (word != nullptr && may_be_request(word)) {
+            switch (request_of(word)) {
+            case Request::help:
+                run.shows = Shows::help;
+                return;
+            case Request::version:
+                run.shows = Shows::version;
+                return;
+            case Request::json:
+                run.json = true;
+                continue;
+            case Request::none:
+                break;
+            }
+        }
+        if (refused) {
             continue;
         }
-        Field refused = Field::none;
-        if (words[i] == nullptr || !parse_argument(words[i], requests, refused)) {
-            run.shows = Shows::usage;
-            run.refusal = {static_cast<std::int32_t>(i), refused};
-            return;
+        Field field = Field::none;
+        if (word == nullptr || !parse_word(word, requests, field)) {
+            refused = true;
+            refusal = {static_cast<std::int32_t>(i), field};
+            continue;
         }
         scanned = true;
     }
-    if (!scanned) {
+    if (refused || !scanned) {
         run.shows = Shows::usage;
-        run.refusal = {};
+        run.refusal = refusal;
         return;
     }
     run.shows = Shows::readings;
@@ -142,9 +153,9 @@ Outcome compose_run(const RunRecord& run, Page& page)
         compose_help(page);
         return {Stream::output, EXIT_READING};
     case Shows::version:
-        append(page, "vessarin ");
+        append(page, FIXED<"vessarin ">);
         append(page, VERSION);
-        append(page, "\n");
+        append(page, FIXED<"\n">);
         return {Stream::output, EXIT_READING};
     case Shows::readings:
         if (run.json) {

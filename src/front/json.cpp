@@ -16,63 +16,6 @@
 namespace vessarin {
 namespace {
 
-// Whether any of the eight bytes of w is below 0x20, a quote or a backslash: the bytes a
-// JSON string must escape. It may also answer yes for a byte beside one of them, never no
-// for one of them (the tests for a zero byte and for a byte below n of Anderson's "Bit
-// Twiddling Hacks").
-constexpr bool may_need_escape(std::uint64_t w)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101U;
-    constexpr std::uint64_t highs = ones * 0x80U;
-    const auto below = [](std::uint64_t v, std::uint64_t n) { return (v - ones * n) & ~v & highs; };
-    return (below(w, 0x20U) | below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1)) != 0;
-}
-
-static_assert(!may_need_escape(0x4142434445464748U) && may_need_escape(0x414243440a464748U));
-static_assert(may_need_escape(0x5c42434445464748U) && may_need_escape(0x4142434445464722U));
-
-// Appends text as a JSON string. Eight bytes at a time are looked at for the bytes to
-// escape; in a page they are only its newlines and the backslash of a name without a
-// consonant. Views are cut by hand: substr may throw, which would link libstdc++ into a
-// program that otherwise needs the C library alone.
-void append_string(Page& page, std::string_view text)
-{
-    constexpr std::string_view hex = "0123456789abcdef";
-    append_char(page, '"');
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text.size() - i >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.data() + i, 8);
-            if (!may_need_escape(word)) {
-                i += 8;
-                continue;
-            }
-        }
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            ++i;
-            continue;
-        }
-        append(page, {text.data() + start, i - start});
-        start = ++i;
-        if (c == '\n') {
-            append(page, "\\n");
-        } else if (c == '"' || c == '\\') {
-            append_char(page, '\\');
-            append_char(page, static_cast<char>(c));
-        } else {
-            append_char(page, '\\');
-            append(page, "u00");
-            append_char(page, hex[c >> 4U]);
-            append_char(page, hex[c & 0xFU]);
-        }
-    }
-    append(page, {text.data() + start, text.size() - start});
-    append_char(page, '"');
-}
-
 // The document is written as runs of constant text, each holding the punctuation, the key
 // and the quote that lead to a value, with the value copied after it: the texts of the
 // program's own tables and a name's letters and digits hold no byte that JSON escapes (the
@@ -91,14 +34,24 @@ void text_after(Page& page, std::string_view lead, std::string_view text)
 }
 
 // The items of a list, after the text that opens them, as strings; the quote that closes
-// the list's text is part of lead.
+// the list's text is part of lead. An item ends at 、, whose three bytes are as many as the
+// "," between two strings, so the row is copied whole and each 、 written over.
 void items_after(Page& page, std::string_view lead, const ListText& list)
 {
     append(page, lead);
-    for (std::size_t i = 0; i < list.count(); ++i) {
-        text_after(page, i == 0 ? "\"" : "\",\"", list.item(i));
+    if (list.count() == 0) {
+        append(page, "]}");
+        return;
     }
-    append(page, list.count() == 0 ? "]}" : "\"]}");
+    append_char(page, '"');
+    const std::size_t at = page.size;
+    append(page, list.text);
+    if (page.size == at + list.text.size()) {
+        for (std::size_t i = 1; i < list.count(); ++i) {
+            std::memcpy(page.bytes.data() + at + list.row->start[i] - 3, "\",\"", 3);
+        }
+    }
+    append(page, "\"]}");
 }
 
 // The first vowel or consonant as a string of one letter, or null for none.
@@ -127,9 +80,9 @@ constexpr std::array<char, OPENING_SIZE> OPENING = [] {
     return text;
 }();
 
-// The steps of one reading are written into a buffer of their own, with no check per byte,
-// and then appended to the page at once, which checks the page's room as every append does:
-// they are mostly numbers of one digit, and a check for each would cost more than the digit.
+// The steps of one reading are written with no check per byte, straight into the page when
+// it has room for the most they can take (append_steps): they are mostly numbers of one
+// digit, and a check for each would cost more than the digit.
 class StepsText {
 public:
     // The name's steps are the longest: five folds, each with at most 64 bytes of keys and
@@ -138,17 +91,20 @@ public:
     // most five digits and a comma.
     static constexpr std::size_t CAPACITY = std::size_t{5} * 64 + 6 * (2 * Fold::TERMS + 2 + 5 * Fold::VALUES);
 
+    // Writes from to on, which has room for CAPACITY bytes.
+    explicit StepsText(char* to) : bytes(to) {}
+
     // Keys and punctuation are constants, copied as a few moves of known size.
     template <std::size_t N>
     void put(const char (&text)[N])
     {
-        std::memcpy(bytes.data() + size, text, N - 1);
+        std::memcpy(bytes + size, text, N - 1);
         size += N - 1;
     }
 
     void put(std::string_view text)
     {
-        std::memcpy(bytes.data() + size, text.data(), text.size());
+        copy_bytes(bytes + size, text.data(), text.size());
         size += text.size();
     }
 
@@ -179,11 +135,10 @@ public:
         }
     }
 
-    std::string_view text() const { return {bytes.data(), size}; }
+    std::string_view text() const { return {bytes, size}; }
 
 private:
-    // Left uninitialised: only the first size bytes are ever read.
-    std::array<char, CAPACITY> bytes;
+    char* bytes;
     std::size_t size = 0;
 };
 
@@ -206,14 +161,23 @@ void put_fold(StepsText& out, std::string_view lead, const Fold& fold)
 // first lead opening the steps.
 using LeadAndFold = std::pair<std::string_view, const Fold*>;
 
+// The steps are written straight into the page when it has room for the most they can
+// take, and otherwise into a buffer of their own, left uninitialised, that is then appended,
+// which marks the page as overflowed when they do not fit after all.
 void append_steps(Page& page, std::initializer_list<LeadAndFold> folds)
 {
-    StepsText out;
+    const bool fits = Page::CAPACITY - page.size >= StepsText::CAPACITY;
+    std::array<char, StepsText::CAPACITY> spare;
+    StepsText out(fits ? page.bytes.data() + page.size : spare.data());
     for (const auto& [lead, fold] : folds) {
         put_fold(out, lead, *fold);
     }
     out.put("}},");
-    append(page, out.text());
+    if (fits) {
+        page.size += out.text().size();
+    } else {
+        append(page, out.text());
+    }
 }
 
 // Sentences are shown with the full stop that the tables leave out, and the lists as the
@@ -290,14 +254,12 @@ void compose_json(const Readings& readings, Page& page)
     if (readings.want_day) {
         append_day(page, readings.day, steps.day);
     }
-    Page text;
-    compose_page(readings, text);
-    if (text.overflowed) {
-        page.overflowed = true;
-    }
-    append(page, "\"page\":");
-    append_string(page, text.text());
-    append(page, "}\n");
+    // The page's own text is composed straight into the document, as a string.
+    append(page, "\"page\":\"");
+    page.json_string = true;
+    compose_page(readings, page);
+    page.json_string = false;
+    append(page, "\"}\n");
 }
 
 } // namespace vessarin

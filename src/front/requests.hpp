@@ -64,5 +64,8 @@ bool parse_arguments(std::span<const char* const> words, RequestSet& requests);
 // Takes one word into the record, as parse_arguments does for each; false, with the field
 // that was wrong where it can tell, when the word is refused.
 bool parse_argument(std::string_view word, RequestSet& requests, Field& refused);
+// The same for a word that ends in a NUL byte, as the command line's words do, read in place
+// without measuring it first.
+bool parse_word(const char* word, RequestSet& requests, Field& refused);
 
 } // namespace vessarin

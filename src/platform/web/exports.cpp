@@ -43,8 +43,7 @@ int split_words(std::size_t length)
 
 void clear_page()
 {
-    page.size = 0;
-    page.overflowed = false;
+    page.clear();
     stream = vessarin::Stream::output;
     refusal = {};
 }
