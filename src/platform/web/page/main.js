@@ -55,13 +55,18 @@ function setText(id, text) {
 }
 
 // Brings a control and the message it caused into the window together, the control first:
-// both whole when they fit, and otherwise the control at the top. The window is what the
-// on-screen keyboard leaves of it.
+// both whole when they fit, with the top of the control's group (its legend) when that fits
+// too, and otherwise the control at the top. The window is what the on-screen keyboard
+// leaves of it.
 function bringIntoView(control, message) {
   const margin = 8;
   const height = window.visualViewport?.height ?? innerHeight;
-  const box = control.getBoundingClientRect();
   const said = message.getBoundingClientRect();
+  const group = control.closest('fieldset')?.getBoundingClientRect();
+  let box = control.getBoundingClientRect();
+  if (group && Math.max(box.bottom, said.bottom) - group.top <= height - 2 * margin) {
+    box = { top: group.top, bottom: box.bottom };
+  }
   const top = Math.min(box.top, said.top);
   const bottom = Math.max(box.bottom, said.bottom);
   let by = 0;
