@@ -111,21 +111,34 @@ function decoded(text) {
 }
 
 // A link's value as the page reads it: decoded, normalised (full-width digits and letters),
-// and ended at a NUL, as an argument word ends there; a value that repeats is worked out once.
+// and ended at a NUL, as an argument word ends there. cut tells that a NUL ended one.
 function valueReader() {
-  const known = new Map();
   let cut = false;
   const read = (raw) => {
-    let text = known.get(raw);
-    if (text === undefined) {
-      const whole = decoded(raw);
-      text = normalise(whole);
-      cut ||= text.length < whole.length && whole.normalize('NFKC').includes('\0');
-      known.set(raw, text);
-    }
+    const whole = decoded(raw);
+    const text = normalise(whole);
+    cut ||= text.length < whole.length && whole.normalize('NFKC').includes('\0');
     return text;
   };
   return { read, cut: () => cut };
+}
+
+// The word that a /t or /d text stands for once it is split into its group's fields and
+// each field is trimmed, as the form would hold them, or null when every field is empty.
+// Printable ASCII without spaces has nothing to trim, and is only given its missing commas.
+function wordOf(letter, text) {
+  const commas = letter === 't' ? 2 : 1;
+  let cleaned;
+  if (/^[\x21-\x7e]*$/.test(text)) {
+    let found = 0;
+    for (let at = text.indexOf(','); at >= 0 && found < commas; at = text.indexOf(',', at + 1)) {
+      found += 1;
+    }
+    cleaned = text + ','.repeat(commas - found);
+  } else {
+    cleaned = fieldsOf(letter, text).map(fieldText).join(',');
+  }
+  return cleaned === ','.repeat(commas) ? null : `/${letter}${cleaned}`;
 }
 
 // What a link's parameters (from paramsOf) put in the form's fields. They stand for the words
@@ -142,27 +155,24 @@ export function fieldsOfQuery({ asked, raw }, firstRefused) {
   for (const { letter, fields } of GROUPS) {
     let parts = null;
     if (letter === 's') {
-      parts = raw.s.length > 0 ? nameOf(raw.s.map(reader.read)) : null;
+      // A name's parameters are read in full, each different one once.
+      const known = new Map();
+      const text = (value) => known.get(value) ?? known.set(value, reader.read(value)).get(value);
+      parts = raw.s.length > 0 ? nameOf(raw.s.map(text)) : null;
     } else {
-      const cleanedOf = new Map();
-      const words = new Map();
+      const words = new Set();
       let last = null;
       for (const value of raw[letter]) {
-        let cleaned = cleanedOf.get(value);
-        if (cleaned === undefined) {
-          cleaned = fieldsOf(letter, reader.read(value)).map(fieldText);
-          cleaned = cleaned.some((field) => field !== '') ? cleaned : null;
-          cleanedOf.set(value, cleaned);
-          const word = cleaned && `/${letter}${cleaned.join(',')}`;
-          if (cleaned && !words.has(word)) {
-            words.set(word, cleaned);
-          }
+        const word = wordOf(letter, reader.read(value));
+        if (word !== null) {
+          words.add(word);
+          last = word;
         }
-        last = cleaned ?? last;
       }
-      const distinct = [...words.keys()];
+      const distinct = [...words];
       const refused = distinct.length === 0 ? -1 : firstRefused(distinct);
-      parts = refused < 0 ? last : words.get(distinct[refused]);
+      const chosen = refused < 0 ? last : distinct[refused];
+      parts = chosen === null ? null : fieldsOf(letter, chosen.slice(2));
     }
     parts?.forEach((text, i) => {
       values[fields[i]] = text;

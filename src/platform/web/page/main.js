@@ -43,6 +43,11 @@ let ready = loadModule(byId('core').textContent).then(
 const form = byId('form');
 const reading = byId('reading');
 
+// A link's field longer than the module's whole input is too long to read, and stays so when
+// it is cut to one character more than the input holds: the field then costs the browser a
+// fraction of the time to lay out.
+const LONGEST_FIELD = 256 * 1024 + 1;
+
 // A command line longer than this is not laid out on the page, where its text would take
 // the browser seconds to break into lines; its copy button still copies it whole.
 const LONGEST_SHOWN = 2000;
@@ -376,7 +381,7 @@ ready.then(() => {
   } else if (opening) {
     const { values, cut } = fieldsOfQuery(params, firstRefused);
     for (const [id, value] of Object.entries(values)) {
-      byId(id).value = value;
+      byId(id).value = value.length > LONGEST_FIELD ? value.slice(0, LONGEST_FIELD) : value;
     }
     read(textsOfForm());
     setText('link-note', cut ? CUT_AT_NUL : '');
