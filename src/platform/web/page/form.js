@@ -57,11 +57,16 @@ const encoder = new TextEncoder();
 // the next part, so that the second separator, or any character of two bytes or more after
 // the surname, ends the name for good. Runs of letters are taken whole, so that a name of a
 // million letters costs one step, not a million.
+const ONLY_LETTERS = /^[A-Za-z]*$/;
 export function nameOf(texts) {
   const parts = ['', ''];
   let part = 0;
   const letters = /[A-Za-z]*/y;
   for (const text of texts) {
+    if (ONLY_LETTERS.test(text)) {
+      parts[part] += text;
+      continue;
+    }
     letters.lastIndex = 0;
     while (part < 2) {
       parts[part] += letters.exec(text)[0];
@@ -91,11 +96,11 @@ export function paramsOf(search) {
   let asked = false;
   for (const pair of search.replace(/^\?/, '').split('&')) {
     const equals = pair.indexOf('=');
-    let key = equals < 0 ? pair : pair.slice(0, equals);
-    if (key.length > 1 && key.length <= 9 && /[%+]/.test(key)) {
-      key = decoded(key);
+    const end = equals < 0 ? pair.length : equals;
+    let letter = end === 1 ? KEYS.get(pair[0]) : undefined;
+    if (end > 1 && end <= 9) {
+      letter = KEYS.get(decoded(pair.slice(0, end)));
     }
-    const letter = key.length === 1 ? KEYS.get(key) : undefined;
     if (letter !== undefined) {
       asked = true;
       raw[letter].push(equals < 0 ? '' : pair.slice(equals + 1));
@@ -157,7 +162,8 @@ export function fieldsOfQuery({ asked, raw }, firstRefused) {
     if (letter === 's') {
       // A name's parameters are read in full, each different one once.
       const known = new Map();
-      const text = (value) => known.get(value) ?? known.set(value, reader.read(value)).get(value);
+      const text = (value) =>
+        ONLY_LETTERS.test(value) ? value : known.get(value) ?? known.set(value, reader.read(value)).get(value);
       parts = raw.s.length > 0 ? nameOf(raw.s.map(text)) : null;
     } else {
       const words = new Set();
