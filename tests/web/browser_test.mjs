@@ -660,6 +660,7 @@ for (const [title, viewport, fontSize] of [
   ['320 × 568', { width: 320, height: 568 }, 16],
   ['360 × 780 with a 32 px font', { width: 360, height: 780 }, 32],
   ['200 % zoom with the keyboard open (360 × 400)', { width: 360, height: 400 }, 16],
+  ['400 % zoom (320 × 225)', { width: 320, height: 225 }, 16],
 ]) {
   await check(`messages are in view next to what caused them at ${title}`, async () => {
     const session = await context.newCDPSession(page);
