@@ -636,24 +636,32 @@ const inWindow = (ids) => page.evaluate((list) => list.map((id) => {
   return box.height > 0 && box.top >= -0.5 && box.bottom <= innerHeight + 0.5 ? '' : `${id} at ${box.top}–${box.bottom} in ${innerHeight}`;
 }).filter(Boolean).join(', '), ids);
 
+// A tap on a control that stands at the window's bottom edge, where what it says below it
+// is out of view unless the page brings it in.
+const tapAtBottom = (id) => page.evaluate((target) => {
+  const control = document.getElementById(target);
+  scrollBy({ top: control.getBoundingClientRect().bottom - innerHeight + 1, behavior: 'instant' });
+  control.click();
+}, id);
+
 // Every message comes next to the control that caused it, and both are brought into view:
 // on a small phone, with a 32 px font, and at 200 % zoom with the keyboard open.
 const MESSAGE_CASES = [
-  ['占う on an empty form', '', async () => press(), ['submit', 'status']],
-  ['今日 without a birthday', '', async () => page.click('#today'), ['d-birth', 'refusal-d']],
+  ['占う on an empty form', '', async () => tapAtBottom('submit'), ['submit', 'status']],
+  ['今日 without a birthday', '', async () => tapAtBottom('today'), ['d-birth', 'refusal-d']],
   ['a refused month', '?t=1990,5,3', async () => fillAndRead(birth('1990', '13', '3')), ['t-month', 'refusal-t']],
   ['a refused birthday', '', async () => fillAndRead(day('32', '5')), ['d-birth', 'refusal-d']],
   ['a refused given name', '', async () => fillAndRead(name('A', 'B'.repeat(50))), ['s-given', 'refusal-s']],
-  ['the text copied', ALL_LINK, async () => page.click('#copy-reading'), ['copy-reading', 'notice']],
+  ['the text copied', ALL_LINK, async () => tapAtBottom('copy-reading'), ['copy-reading', 'notice']],
   ['the link copied', ALL_LINK, async () => {
     await page.evaluate(() => {
       delete Navigator.prototype.share;
     });
-    await page.click('#share');
+    await tapAtBottom('share');
   }, ['share', 'notice']],
   ['the command line copied', ALL_LINK, async () => {
     await page.click('#command-line summary');
-    await page.click('#copy-command');
+    await tapAtBottom('copy-command');
   }, ['copy-command', 'command-notice']],
 ];
 for (const [title, viewport, fontSize] of [
