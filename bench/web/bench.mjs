@@ -35,15 +35,27 @@ for (const [name, bytes] of sizes) {
 const browser = await chromium.launch({ executablePath: CHROMIUM, args: QUIET_FLAGS });
 const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
 // Notes the moment the reading arrives in the document, in the page's own clock, which
-// starts when the navigation does.
+// starts when the navigation does; the moment the page's own script first runs (its first
+// act is to look up the module's element); and the longest task.
 await context.addInitScript(() => {
+  const { getElementById } = Document.prototype;
+  Document.prototype.getElementById = function first(id) {
+    if (id === 'core') {
+      window.scriptAt ??= performance.now();
+    }
+    return getElementById.call(this, id);
+  };
+  window.longest = 0;
+  new PerformanceObserver((list) => {
+    window.longest = Math.max(window.longest, ...list.getEntries().map((entry) => entry.duration));
+  }).observe({ type: 'longtask', buffered: true });
   new MutationObserver((changes, observer) => {
     const result = document.getElementById('result');
     if (result && !result.hasAttribute('aria-busy')) {
       window.readingAt = performance.now();
       observer.disconnect();
     }
-  }).observe(document, { childList: true, subtree: true, characterData: true });
+  }).observe(document, { childList: true, subtree: true, characterData: true, attributes: true });
 });
 
 const median = (values) => {
@@ -64,16 +76,22 @@ writeFileSync(floorPath, html
   .replace('<details id="text" hidden>', '<details id="text" open>')
   .replace('<pre id="reading" tabindex="0"></pre>', `<pre id="reading" tabindex="0">${escaped}</pre>`));
 
-async function open(url, count = runs) {
-  const times = { reading: [], paint: [], load: [] };
+async function open(url, count = runs, rate = 1) {
+  const times = { reading: [], paint: [], load: [], answer: [], longest: [] };
   for (let i = 0; i < count; ++i) {
     const page = await context.newPage();
+    if (rate !== 1) {
+      const session = await context.newCDPSession(page);
+      await session.send('Emulation.setCPUThrottlingRate', { rate });
+    }
     await page.goto(url, { waitUntil: 'load', timeout: 120000 });
     await page.waitForFunction(() => window.readingAt && performance.getEntriesByName('first-contentful-paint').length > 0, null, { timeout: 120000 });
     const got = await page.evaluate(() => ({
       reading: window.readingAt,
       paint: performance.getEntriesByName('first-contentful-paint')[0].startTime,
       load: performance.getEntriesByType('navigation')[0].loadEventStart,
+      answer: window.readingAt - (window.scriptAt ?? 0),
+      longest: window.longest,
     }));
     for (const key of Object.keys(times)) {
       times[key].push(got[key]);
@@ -98,6 +116,25 @@ const longLinks = [
 const longTimes = [];
 for (const [name, query] of longLinks) {
   longTimes.push([name, await open(`${pathToFileURL(pagePath).href}${query}`, Math.min(runs, 5))]);
+}
+// The same shared link on a CPU four times slower, as a cheap phone is.
+const slowed = await open(link, runs, 4);
+// Links of 2 MB, of each shape that once cost the most, at normal speed and four times
+// slowed: the time from the page's own script to the answer (the browser alone takes about a
+// second to hand the page a 2 MB address), and the longest task.
+const megabytes = [
+  ['100,000 times t=1990,5,3 (1.1 MB)', `?${'t=1990,5,3&'.repeat(100000)}`],
+  ['s= and 2,000,000 letters', `?s=${'A'.repeat(2000000)}`],
+  ['500,000 times s=A', `?${'s=A&'.repeat(500000)}`],
+  ['t=1990,5,3, and 2,000,000 nines', `?t=1990,5,3,${'9'.repeat(2000000)}`],
+  ['150,000 different d (1.6 MB)', `?${Array.from({ length: 150000 }, (_, i) => `d=${(i % 31) + 1},${i}`).join('&')}`],
+  ['s= and U+FDFA 220,000 times', `?s=${ligatures(220000)}`],
+  ['x= and 2,000,000 letters (no parameter of the page)', `?x=${'A'.repeat(2000000)}`],
+];
+const megabyteTimes = [];
+for (const [name, query] of megabytes) {
+  const url = `${pathToFileURL(pagePath).href}${query}`;
+  megabyteTimes.push([name, await open(url, Math.min(runs, 5)), await open(url, Math.min(runs, 5), 4)]);
 }
 
 const page = await context.newPage();
@@ -151,6 +188,14 @@ console.log(`\nChromium ${browser.version()}, ${runs} openings of the shared lin
 console.log('| page | reading in the document | first contentful paint | load event |\n|---|---|---|---|');
 for (const [name, times] of [['vessarin.html?t=1990,5,3&s=KATOH,JUNPEI&d=3,20', opening], ['the same reading as static HTML, no script', floor]]) {
   console.log(`| ${name} | ${fixed(median(times.reading))} | ${fixed(median(times.paint))} | ${fixed(median(times.load))} |`);
+}
+console.log(`\nThe shared link with the CPU slowed four times (median of ${runs}, ms from navigation start)\n`);
+console.log('| page | reading in the document | first contentful paint | from the page\'s script to the reading |\n|---|---|---|---|');
+console.log(`| vessarin.html?t=1990,5,3&s=KATOH,JUNPEI&d=3,20 | ${fixed(median(slowed.reading))} | ${fixed(median(slowed.paint))} | ${fixed(median(slowed.answer))} |`);
+console.log(`\nLinks of up to 2 MB (median of ${Math.min(runs, 5)}, ms from the page's own script to the answer, and the longest task)\n`);
+console.log('| link | answer | longest task | answer, CPU ÷4 | longest task, CPU ÷4 |\n|---|---|---|---|---|');
+for (const [name, normal, slow] of megabyteTimes) {
+  console.log(`| ${name} | ${fixed(median(normal.answer))} | ${fixed(median(normal.longest))} | ${fixed(median(slow.answer))} | ${fixed(median(slow.longest))} |`);
 }
 console.log(`\nLong links from file:// (median of ${Math.min(runs, 5)}, ms from navigation start)\n`);
 console.log('| link | read and shown | first contentful paint |\n|---|---|---|');

@@ -12,7 +12,9 @@ import { pathToFileURL } from 'node:url';
 import {
   ASK_FOR_ONE,
   CUT_AT_NUL,
+  NEEDS_BIRTH_DAY,
   NO_COMMAND_LINE,
+  OLD_BROWSER,
   REFUSALS,
   REJECTED,
   TOO_LONG,
@@ -61,14 +63,22 @@ function seen() {
         lists: [...block.querySelectorAll('.items')].map((list) => texts(list, 'li')),
         sentences: texts(block, '.sentence'),
         values: texts(block, 'h4 .value'),
-        letters: texts(block, '.letters'),
-        digits: texts(block, '.digits'),
+        letters: [...block.querySelectorAll('.spelled:has(.pair)')].map((p) => texts(p, '.letter').join('')),
+        digits: [...block.querySelectorAll('.spelled:has(.pair)')].map((p) => texts(p, '.digit').join('')),
       })),
       status: shown('status'),
       summary: shown('summary'),
       linkNote: shown('link-note'),
-      // As it is seen and copied: innerText, which keeps only the spaces that are shown.
-      command: byId('command-line').hidden || byId('command').hidden ? null : byId('command').innerText,
+      // As it is seen and copied, once its disclosure is opened: innerText, which keeps only
+      // the spaces that are shown.
+      command: byId('command-line').hidden || byId('command').hidden ? null : (() => {
+        const details = byId('command-line');
+        const open = details.open;
+        details.open = true;
+        const text = byId('command').innerText;
+        details.open = open;
+        return text;
+      })(),
       commandLabel: byId('command-line').hidden ? null : byId('command-label').textContent,
       withheld: shown('command-withheld'),
       refusals: Object.fromEntries(['t', 's', 'd'].map((l) => [l, shown(`refusal-${l}`)])),
@@ -202,6 +212,7 @@ const FORM_CASES = [
   ['name split by a space in one field', name('katoh junpei', ''), ['/skatoh junpei,']],
   ['two spaces in one field', name('KATOH  JUNPEI', ''), ['/sKATOH  JUNPEI,']],
   ['surname alone', name('KATOH', ''), ['/sKATOH,']],
+  ['a surname of a digit, a name of no letters', name('1', ''), ['/s1,']],
   ['the longest name', name('A'.repeat(50), 'B'.repeat(49)), [`/s${'A'.repeat(50)},${'B'.repeat(49)}`]],
   ['spaces around the fields', { ...birth(' 1990 ', '5 ', ' 3'), ...day('　3', '20　') }, ['/t1990,5,3', '/d3,20']],
   ['year 0 and target day 0', { ...birth('0', '1', '1'), ...day('31', '0') }, ['/t0,1,1', '/d31,0']],
@@ -281,6 +292,12 @@ const LINK_CASES = [
   ['a newline in the given name', '?s=KATOH,JUN%0APEI', ['/sKATOH,JUN\nPEI'], ['/sKATOH,JUN'], [], '?s=KATOH,JUN', name('KATOH', 'JUN')],
   ['a bidirectional control after the surname', '?s=KATOH%E2%80%AE,JUNPEI', ['/sKATOH\u202e,JUNPEI'], ['/sKATOH,'], [], '?s=KATOH,', name('KATOH', '')],
   ['other parameters are left out', '?x=1&d=3,20', ['/d3,20'], ['/d3,20'], [], '?d=3,20'],
+  // Each parameter is trimmed as the form trims its fields, then judged as its word.
+  ['a spaced birth date before another', '?t=%201990,5,3&t=2009,2,9', ['/t1990,5,3', '/t2009,2,9'], ['/t2009,2,9'], [],
+    '?t=2009,2,9', birth('2009', '2', '9')],
+  ['a spaced day before a refused one', '?d=3,%2020&d=0,5', ['/d3,20', '/d0,5'], ['/d0,5'], ['d-birth'], '?d=0,5', day('0', '5')],
+  ['keys that name properties of every object', '?__proto__=x&t=1990,5,3&constructor=1&CONSTRUCTOR=1&toString=2',
+    ['/t1990,5,3'], ['/t1990,5,3'], [], '?t=1990,5,3', birth('1990', '5', '3')],
   // ^U would erase the pasted "vessarin '/t1990,5,3" and run touch: no command line is shown.
   ['a control character withholds the command line', '?t=1990,5,3%15touch%20pwned%20%23', ['/t1990,5,3\u0015touch pwned #'],
     ['/t1990,5,3\u0015touch pwned #'], [], '?t=1990,5,3%15touch%20pwned%20%23'],
@@ -377,10 +394,62 @@ await check('link: a long link is read without laying out its command line', asy
   if (got.reading !== native(['/t1990,5,3']).stdout || got.command !== null || !/126,022 文字/.test(got.commandLabel)) {
     return `shown: ${got.commandLabel} ${differ(native(['/t1990,5,3']).stdout, got.reading)}`;
   }
+  await page.click('#command-line summary');
   await page.click('#copy-command');
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   const word = `/t1990,5,3,${'\ufdfa'.repeat(7000).normalize('NFKC')}`;
   return copied === commandLine([word]) ? '' : `copied ${copied.length} characters`;
+});
+
+// Links of up to 2 MB, of any shape, are answered, read or refused, without asking the core
+// once a value and without freezing the tab. The task limit here is generous for a loaded
+// machine; bench/web measures the real figures.
+const LONG_LINKS = [
+  ['100,000 repeated birth dates', `?${'t=1990,5,3&'.repeat(100000)}`, '誕生数 9', {}],
+  ['a name of 2,000,000 letters', `?s=${'A'.repeat(2000000)}`, REJECTED, { s: TOO_LONG }],
+  ['500,000 one-letter name parameters', `?${'s=A&'.repeat(500000)}`, REJECTED, { s: TOO_LONG }],
+  ['a birth date and 2,000,000 nines', `?t=1990,5,3,${'9'.repeat(2000000)}`, REJECTED, { t: TOO_LONG }],
+  ['150,000 different days, one refused', `?${Array.from({ length: 150000 }, (_, i) => `d=${(i % 31) + 1},${i}`).join('&')}`,
+    REJECTED, { d: REFUSALS.target_day }],
+  ['2 MB of U+FDFA in a name', `?s=${'%EF%B7%BA'.repeat(220000)}`, ASK_FOR_ONE, {}],
+];
+await check('long links are answered without a core call a value or a frozen tab', async () => {
+  const other = await context.newPage();
+  await other.addInitScript(() => {
+    window.composed = 0;
+    window.longest = 0;
+    new PerformanceObserver((list) => {
+      window.longest = Math.max(window.longest, ...list.getEntries().map((entry) => entry.duration));
+    }).observe({ type: 'longtask', buffered: true });
+    const { Instance } = WebAssembly;
+    WebAssembly.Instance = function counted(module, imports) {
+      const { exports } = new Instance(module, imports);
+      const compose = exports.vessarin_compose;
+      return { exports: { ...exports, vessarin_compose: (length) => (window.composed += 1, compose(length)) } };
+    };
+  });
+  try {
+    for (const [name, query, message, refusals] of LONG_LINKS) {
+      await other.goto(pageUrl + query, { timeout: 60000 });
+      await other.waitForSelector('#result:not([aria-busy])', { state: 'attached', timeout: 60000 });
+      await other.waitForTimeout(50);
+      const got = await other.evaluate(() => ({
+        composed: window.composed,
+        longest: window.longest,
+        said: [document.getElementById('status'), document.getElementById('summary')].find((p) => !p.hidden)?.textContent,
+        refusals: Object.fromEntries(['t', 's', 'd'].map((l) => [l, document.getElementById(`refusal-${l}`).textContent]).filter(([, t]) => t)),
+      }));
+      if (got.said !== message || JSON.stringify(got.refusals) !== JSON.stringify(refusals)) {
+        return `${name}: says ${got.said}, ${JSON.stringify(got.refusals)}`;
+      }
+      if (got.composed > 40 || got.longest > 2000) {
+        return `${name}: the core composed ${got.composed} times, the longest task took ${got.longest} ms`;
+      }
+    }
+    return '';
+  } finally {
+    await other.close();
+  }
 });
 
 // name, surname kana, given-name kana, the romaji they fill in.
@@ -793,6 +862,175 @@ await check('the first reading is brought into view on a phone: button, Enter wi
   return button.inView && enter.inView && link.inView ? '' : `tops ${button.top}, ${enter.top}, ${link.top}`;
 });
 
+// Whether each element is wholly inside the window.
+const inWindow = (ids) => page.evaluate((list) => list.map((id) => {
+  const box = document.getElementById(id).getBoundingClientRect();
+  return box.height > 0 && box.top >= -0.5 && box.bottom <= innerHeight + 0.5 ? '' : `${id} at ${box.top}–${box.bottom} in ${innerHeight}`;
+}).filter(Boolean).join(', '), ids);
+
+// A tap on a control that stands at the window's bottom edge, where what it says below it
+// is out of view unless the page brings it in.
+const tapAtBottom = (id) => page.evaluate((target) => {
+  const control = document.getElementById(target);
+  scrollBy({ top: control.getBoundingClientRect().bottom - innerHeight + 1, behavior: 'instant' });
+  control.click();
+}, id);
+
+// Every message comes next to the control that caused it, and both are brought into view:
+// on a small phone, with a 32 px font, and at 200 % zoom with the keyboard open.
+const MESSAGE_CASES = [
+  ['占う on an empty form', '', async () => tapAtBottom('submit'), ['submit', 'status']],
+  ['今日 without a birthday', '', async () => tapAtBottom('today'), ['d-birth', 'refusal-d']],
+  ['a refused month', '?t=1990,5,3', async () => fillAndRead(birth('1990', '13', '3')), ['t-month', 'refusal-t']],
+  ['a refused birthday', '', async () => fillAndRead(day('32', '5')), ['d-birth', 'refusal-d']],
+  ['a refused given name', '', async () => fillAndRead(name('A', 'B'.repeat(50))), ['s-given', 'refusal-s']],
+  ['the text copied', ALL_LINK, async () => tapAtBottom('copy-reading'), ['copy-reading', 'notice']],
+  ['the link copied', ALL_LINK, async () => {
+    await page.evaluate(() => {
+      delete Navigator.prototype.share;
+    });
+    await tapAtBottom('share');
+  }, ['share', 'notice']],
+  ['the command line copied', ALL_LINK, async () => {
+    await page.click('#command-line summary');
+    await tapAtBottom('copy-command');
+  }, ['copy-command', 'command-notice']],
+];
+for (const [title, viewport, fontSize] of [
+  ['320 × 568', { width: 320, height: 568 }, 16],
+  ['360 × 780 with a 32 px font', { width: 360, height: 780 }, 32],
+  ['200 % zoom with the keyboard open (360 × 400)', { width: 360, height: 400 }, 16],
+  ['400 % zoom (320 × 225)', { width: 320, height: 225 }, 16],
+]) {
+  await check(`messages are in view next to what caused them at ${title}`, async () => {
+    const session = await context.newCDPSession(page);
+    await session.send('Page.enable');
+    await session.send('Page.setFontSizes', { fontSizes: { standard: fontSize, fixed: fontSize } });
+    try {
+      for (const [name, query, act, ids] of MESSAGE_CASES) {
+        await open(query, viewport);
+        await page.evaluate(() => scrollTo(0, document.body.scrollHeight));
+        await act();
+        await page.waitForFunction((id) => document.getElementById(id).textContent !== '', ids[1]);
+        const problem = await inWindow(ids);
+        if (problem) {
+          return `${name}: ${problem}`;
+        }
+      }
+      return '';
+    } finally {
+      await session.send('Page.setFontSizes', { fontSizes: { standard: 16, fixed: 13 } });
+      await session.detach();
+    }
+  });
+}
+
+// The caret of a refused field goes to its start, where its text is laid out.
+await check('a refused field takes the focus with its caret at 0', async () => {
+  await open();
+  await fillAndRead(birth('1990', `13${'9'.repeat(5000)}`, '3'));
+  const caret = await page.evaluate(() => [document.activeElement.id, document.activeElement.selectionStart, document.activeElement.selectionEnd]);
+  return caret.join() === 't-month,0,0' ? '' : `focus and caret ${caret}`;
+});
+
+// A word that does not fit the module is refused as too long and kept out of the address.
+await check('a word too long for the module, typed in, leaves the address alone', async () => {
+  await open(ALL_LINK);
+  await page.evaluate((text) => {
+    document.getElementById('t-day').value = text;
+  }, `3${'9'.repeat(262144)}`);
+  await press();
+  const got = await seen();
+  return got.refusals.t === TOO_LONG && got.search === ALL_LINK ? '' : `says ${got.refusals.t}, address ${got.search.slice(0, 60)}`;
+});
+
+// Up to 2,000 characters the command line is laid out; beyond, its length is said instead.
+await check('command lines of 2,000 and 2,001 characters', async () => {
+  for (const [length, shown] of [[2000, true], [2001, false]]) {
+    const word = `/t1990,5,3,${'9'.repeat(length - 20)}`;
+    await open(`?t=${word.slice(2)}`);
+    const got = await seen();
+    if (commandLine([word]).length !== length || (got.command === commandLine([word])) !== shown) {
+      return `${length}: shown ${got.command !== null}, label ${got.commandLabel}`;
+    }
+    if (!shown && !got.commandLabel.includes('2,001 文字')) {
+      return `${length}: the label says ${got.commandLabel}`;
+    }
+  }
+  return '';
+});
+
+// The command line is for the few who use a terminal: it waits behind a disclosure.
+await check('the command line is behind a disclosure, the empty page has no result heading', async () => {
+  await open('', { width: 360, height: 780 });
+  const empty = await page.isVisible('#result-title');
+  await open(ALL_LINK, { width: 360, height: 780 });
+  const heading = await page.isVisible('#result-title');
+  const before = await page.isVisible('#command');
+  await page.click('#command-line summary');
+  const after = await page.isVisible('#command');
+  return !empty && heading && !before && after ? '' : `heading ${empty} then ${heading}, command line ${before} then ${after}`;
+});
+
+// Each letter of a long name keeps its digit under it wherever the row wraps.
+await check('each letter of a long name keeps its digit under it at 320 px', async () => {
+  await open(`?s=${'KATOH'.repeat(10)},${'JUNPEI'.repeat(8)}J`, { width: 320, height: 700 });
+  return page.evaluate(() => {
+    const pairs = [...document.querySelectorAll('.spelled .pair')];
+    const rows = new Set(pairs.map((pair) => Math.round(pair.getBoundingClientRect().top)));
+    if (pairs.length !== 99 || rows.size < 4) {
+      return `${pairs.length} letters in ${rows.size} rows`;
+    }
+    for (const pair of pairs) {
+      const letter = pair.querySelector('.letter').getBoundingClientRect();
+      const digit = pair.querySelector('.digit').getBoundingClientRect();
+      const under = digit.top >= letter.bottom - 1 && digit.top - letter.bottom < letter.height / 2;
+      if (!under || Math.abs(letter.left + letter.width / 2 - (digit.left + digit.width / 2)) > 1) {
+        return `${pair.textContent}: letter at ${letter.left},${letter.top}, digit at ${digit.left},${digit.top}`;
+      }
+    }
+    return '';
+  });
+});
+
+// A cancelled share sheet is the person's choice: nothing is copied instead.
+await check('share: a cancelled share sheet copies nothing', async () => {
+  await open(ALL_LINK);
+  await page.evaluate(() => {
+    navigator.share = () => Promise.reject(new DOMException('cancelled', 'AbortError'));
+    return navigator.clipboard.writeText('untouched');
+  });
+  await page.click('#share');
+  await page.waitForTimeout(100);
+  const clipboard = await page.evaluate(() => navigator.clipboard.readText());
+  const notice = await page.isVisible('#notice');
+  return clipboard === 'untouched' && !notice ? '' : `clipboard ${clipboard}, notice shown ${notice}`;
+});
+
+// Before 2023 a browser has no DecompressionStream: a shared link then shows the page and says
+// why it cannot read, and the button says so again.
+await check('without DecompressionStream a shared link shows the page and its message', async () => {
+  const other = await context.newPage();
+  await other.addInitScript(() => {
+    delete window.DecompressionStream;
+  });
+  try {
+    await other.goto(pageUrl + ALL_LINK);
+    await other.waitForSelector('#result:not([aria-busy])', { state: 'attached' });
+    const state = await other.evaluate(() => ({
+      status: document.getElementById('status').textContent,
+      shown: getComputedStyle(document.body).visibility,
+    }));
+    if (state.status !== OLD_BROWSER || state.shown !== 'visible') {
+      return JSON.stringify(state);
+    }
+    await other.click('#submit');
+    return (await other.isVisible('#status')) ? '' : 'the button took the message away';
+  } finally {
+    await other.close();
+  }
+});
+
 await check('a reading is announced once, briefly, and the text is in no live region', async () => {
   await open('', { width: 360, height: 780 });
   return page.evaluate(async () => {
@@ -834,17 +1072,39 @@ await check('every field has a label, the page a description, every field an Ent
   });
 });
 
-await check('今日 fills the target day with today\'s day of the month', async () => {
+// 今日 is one tap: today's day of the month, the birth date's day as the birthday when none
+// is given, and the form read; without any birthday, the birthday field says why.
+await check('今日 reads today\'s day reading, with the birthday or the birth date\'s day', async () => {
   await page.clock.setFixedTime(new Date(2026, 1, 14, 23, 30));
   await open();
   await page.fill('#d-birth', '3');
   await page.click('#today');
-  await press();
   const problem = await expectReading(['/d3,14']);
+  if (problem) {
+    return `with a birthday: ${problem}`;
+  }
+  await open();
+  await fillAndRead(birth('1990', '5', '２１'));
   await page.clock.setFixedTime(new Date(2026, 0, 31, 0, 5));
   await page.click('#today');
-  const last = await page.inputValue('#d-target');
-  return problem || (last === '31' ? '' : `on the 31st it gave ${last}`);
+  const fromBirthDate = await expectReading(['/t1990,5,21', '/d21,31']);
+  return fromBirthDate && `from the birth date: ${fromBirthDate}`;
+});
+
+await check('今日 without any birthday focuses the birthday and says why', async () => {
+  await open('?s=KATOH,JUNPEI');
+  await page.click('#today');
+  const got = await seen();
+  if (got.focused !== 'd-birth' || got.refusals.d !== NEEDS_BIRTH_DAY || got.described['d-birth'] !== 'refusal-d') {
+    return `focus ${got.focused}, says ${got.refusals.d}, described by ${got.described['d-birth']}`;
+  }
+  // The reading shown stays, and the next reading takes the message away.
+  if (got.blocks.length !== 1 || got.values['d-target'] === '') {
+    return `${got.blocks.length} readings, target day ${got.values['d-target']}`;
+  }
+  await page.fill('#d-birth', '3');
+  await press();
+  return expectReading(['/sKATOH,JUNPEI', `/d3,${got.values['d-target']}`]);
 });
 
 await check('the copy buttons copy the terminal text and the command line, byte for byte', async () => {
@@ -855,6 +1115,7 @@ await check('the copy buttons copy the terminal text and the command line, byte 
   if (text !== native(words).stdout) {
     return `copied text ${differ(native(words).stdout, text)}`;
   }
+  await page.click('#command-line summary');
   await page.click('#copy-command');
   const line = await page.evaluate(() => navigator.clipboard.readText());
   if (line !== commandLine(words)) {
@@ -960,6 +1221,13 @@ async function eachState(viewport, visit) {
       await page.selectOption('#t-era', '平成');
       await fillAndRead(birth('32', '5', '3'));
     }],
+    ['asked for a reading', '', async () => press()],
+    ['今日 without a birthday', '', async () => page.click('#today')],
+    ['copied, the command line open', ALL_LINK, async () => {
+      await page.click('#copy-reading');
+      await page.click('#command-line summary');
+      await page.click('#copy-command');
+    }],
   ];
   for (const [state, query, act] of states) {
     await open(query, viewport);
@@ -995,9 +1263,25 @@ for (const [title, viewport, fontSize] of [
         if (problem) {
           return problem;
         }
-        const sizes = await page.evaluate(() => [getComputedStyle(document.documentElement).fontSize,
-          getComputedStyle(document.querySelector('.sentence') ?? document.body).fontSize]);
-        return sizes.every((size) => parseFloat(size) >= fontSize) ? '' : `the text is ${sizes}, not ${fontSize} px`;
+        // No text is smaller than the reader's own font: hints, messages, labels, the text
+        // view and the footer included.
+        const small = await page.evaluate((least) => {
+          const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+          const found = [];
+          for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+            const element = node.parentElement;
+            if (node.data.trim() === '' || element.getClientRects().length === 0 || element.closest('script')) {
+              continue;
+            }
+            const size = parseFloat(getComputedStyle(element).fontSize);
+            if (size < least - 0.01) {
+              found.push(`${element.tagName}#${element.id}.${element.className} ${size} px: ${node.data.slice(0, 20)}`);
+            }
+          }
+          return found.slice(0, 3).join('; ');
+        }, fontSize);
+        const title = await page.evaluate(() => document.querySelector('h1 .subtitle').getClientRects().length);
+        return small || (title === 1 ? '' : `the title's 数秘術占い breaks into ${title} lines`);
       });
     } finally {
       await session.send('Page.setFontSizes', { fontSizes: { standard: 16, fixed: 13 } });
@@ -1026,17 +1310,32 @@ await check('the terminal text keeps its lines whole and its columns aligned whe
 });
 
 // Tap targets of at least 44 px in each state, on a phone.
-await check('tap targets are at least 44 px', async () =>
-  eachState({ width: 360, height: 780 }, async () => {
-    await page.fill('#s-given-kana', 'じゅんぺい').catch(() => {});
-    return page.evaluate(() => {
-      const small = [...document.querySelectorAll('button, input, summary, a[href]')]
-        .filter((element) => element.getClientRects().length > 0)
-        .map((element) => [element.id || element.textContent, element.getBoundingClientRect()])
-        .filter(([, box]) => box.width < 44 || box.height < 44);
-      return small.length === 0 ? '' : `small: ${small.map(([id, box]) => `${id} ${box.width}×${box.height}`).join(', ')}`;
-    });
-  }));
+for (const width of [320, 360]) {
+  await check(`tap targets are at least 44 px and 8 px apart at ${width} px`, async () =>
+    eachState({ width, height: 780 }, async () => {
+      await page.fill('#s-given-kana', 'じゅんぺい').catch(() => {});
+      return page.evaluate(() => {
+        const targets = [...document.querySelectorAll('button, input, select, summary, a[href]')]
+          .filter((element) => element.getClientRects().length > 0)
+          .map((element) => [element.id || element.textContent, element.getBoundingClientRect()]);
+        const small = targets.filter(([, box]) => box.width < 44 || box.height < 44);
+        if (small.length > 0) {
+          return `small: ${small.map(([id, box]) => `${id} ${box.width}×${box.height}`).join(', ')}`;
+        }
+        // And at least 8 px between neighbours, across and down.
+        for (const [i, [a, one]] of targets.entries()) {
+          for (const [b, other] of targets.slice(i + 1)) {
+            const across = Math.max(other.left - one.right, one.left - other.right);
+            const down = Math.max(other.top - one.bottom, one.top - other.bottom);
+            if (Math.max(across, down) < 7.5) {
+              return `${a} and ${b} are ${Math.max(across, down)} px apart`;
+            }
+          }
+        }
+        return '';
+      });
+    }));
+}
 
 // A description may point only at what is shown.
 await check('fields are described only by what is shown', async () =>
@@ -1123,6 +1422,25 @@ await check('print: one A4 page of the readings, dark on white, without the form
     }
   }
   return '';
+});
+
+// On paper, a page with no reading says so, rather than giving a sheet with the title alone.
+await check('print: an empty or refused page prints that there is no reading yet', async () => {
+  for (const query of ['', '?t=1990,13,3']) {
+    await open(query, { width: 360, height: 780 });
+    const screen = await page.isVisible('#no-reading');
+    await page.emulateMedia({ media: 'print' });
+    const paper = await page.isVisible('#no-reading');
+    await page.emulateMedia({ media: 'screen' });
+    if (screen || !paper) {
+      return `${query}: the line shown on the screen ${screen}, on paper ${paper}`;
+    }
+  }
+  await open(ALL_LINK);
+  await page.emulateMedia({ media: 'print' });
+  const withReading = await page.isVisible('#no-reading');
+  await page.emulateMedia({ media: 'screen' });
+  return withReading ? 'a page with a reading prints that there is none' : '';
 });
 
 // The fallback base64 loop, in a browser without Uint8Array.fromBase64, reads the module as

@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { decodeBase64, encodeBase64 } from '../../src/platform/web/page/base64.js';
-import { commandLine, fieldsOfQuery, nameOf } from '../../src/platform/web/page/form.js';
+import { commandLine, fieldsOfQuery, nameOf, paramsOf } from '../../src/platform/web/page/form.js';
 import { COMMAND_LINES, compareStreams, streamsOf } from '../command_lines.mjs';
 import { check, differ, finish, loadInterface, moduleBytes, moduleText, native, pagePath, root } from './support.mjs';
 
@@ -132,14 +132,18 @@ await check('the fallback base64 coder gives every byte', () => {
   }
 });
 
-// A link's query read into the form's fields, as the command line reads its words.
+// A link's query read into the form's fields, as the command line reads its words: each
+// word judged as the form would hold its fields, the core asked once for all the words of a
+// key, however many.
 await check('a link fills the fields as the scanner reads its words', () => {
-  const refuses = (word) => {
+  const asked = [];
+  const firstRefused = (words) => {
+    asked.push(words);
     try {
-      core.recordOf([word]);
-      return false;
-    } catch {
-      return true;
+      core.recordOf(words);
+      return -1;
+    } catch (error) {
+      return error.index;
     }
   };
   const CASES = [
@@ -151,12 +155,32 @@ await check('a link fills the fields as the scanner reads its words', () => {
     ['?T=1990,5,3&t=2000,1,2', { 't-year': '2000', 't-month': '1', 't-day': '2' }],
     ['?d=3,20&d=32,1&d=5,5', { 'd-birth': '32', 'd-target': '1' }],
     ['?d=%203%20,%2020', { 'd-birth': '3', 'd-target': '20' }],
+    // Trimmed first, then judged: the later word counts, or the refused one refuses.
+    ['?t=%201990,5,3&t=2009,2,9', { 't-year': '2009', 't-month': '2', 't-day': '9' }],
+    ['?d=3,%2020&d=0,5', { 'd-birth': '0', 'd-target': '5' }],
+    ['?d=3,20&d=&d=%20,', { 'd-birth': '3', 'd-target': '20' }],
+    ['?%74=1990,5,3', { 't-year': '1990', 't-month': '5', 't-day': '3' }],
+    // Keys that name properties of every object are keys like any other, and not read.
+    ['?constructor=1&__proto__=x&toString=2&t=1990,5,3&CONSTRUCTOR=1&hasOwnProperty=3', { 't-year': '1990', 't-month': '5', 't-day': '3' }],
+    ['?tt=1&dd=2&ss=3&%E2%80%8Bt=4', {}],
   ];
   for (const [query, want] of CASES) {
-    const { values } = fieldsOfQuery(query, refuses);
+    const { values } = fieldsOfQuery(paramsOf(query), firstRefused);
     if (JSON.stringify(values) !== JSON.stringify(want)) {
       return `${query}: ${JSON.stringify(values)}`;
     }
+  }
+  asked.length = 0;
+  const repeated = `?${'t=1990,5,3&d=3,20&'.repeat(100000)}t=2009,2,9`;
+  const { values } = fieldsOfQuery(paramsOf(repeated), firstRefused);
+  if (values['t-year'] !== '2009' || asked.length !== 2 || asked.some((words) => words.length > 2)) {
+    return `100,000 repeated parameters: ${JSON.stringify(values)}, the core asked ${asked.length} times`;
+  }
+  // The core names the first refused word of many: the page trusts that index.
+  const many = Array.from({ length: 5000 }, (_, i) => `/d${(i % 31) + 1},${i}`);
+  many.splice(3210, 0, '/d0,1');
+  if (firstRefused(many) !== 3210) {
+    return `the first refused of 5,001 words is named ${firstRefused(many)}`;
   }
   return nameOf(['KATOH\u202e,JUNPEI']).join() === 'KATOH,' ? '' : 'a character of three bytes did not end the name';
 });

@@ -13,7 +13,9 @@ export const GROUPS = [
 // Full-width digits and letters from an IME and half-width kana become what the program
 // reads. A word ends at a NUL, as an argument word does.
 export function normalise(text) {
-  return text.normalize('NFKC').split('\0')[0];
+  const normal = /[^\0-\x7f]/.test(text) ? text.normalize('NFKC') : text;
+  const nul = normal.indexOf('\0');
+  return nul < 0 ? normal : normal.slice(0, nul);
 }
 
 // A field's text as it goes into a word: normalised and without the spaces around it,
@@ -53,58 +55,136 @@ const encoder = new TextEncoder();
 // The surname and given name that the scanner reads from these /s texts, one word after
 // another: letters go to the part being filled, and each byte that is not a letter moves to
 // the next part, so that the second separator, or any character of two bytes or more after
-// the surname, ends the name for good.
+// the surname, ends the name for good. Runs of letters are taken whole, so that a name of a
+// million letters costs one step, not a million.
+const ONLY_LETTERS = /^[A-Za-z]*$/;
 export function nameOf(texts) {
   const parts = ['', ''];
   let part = 0;
+  const letters = /[A-Za-z]*/y;
   for (const text of texts) {
-    for (const c of text) {
-      if (part >= 2) {
-        return parts;
+    if (ONLY_LETTERS.test(text)) {
+      parts[part] += text;
+      continue;
+    }
+    letters.lastIndex = 0;
+    while (part < 2) {
+      parts[part] += letters.exec(text)[0];
+      const at = letters.lastIndex;
+      if (at >= text.length) {
+        break;
       }
-      if (/[A-Za-z]/.test(c)) {
-        parts[part] += c;
-      } else {
-        part += encoder.encode(c).length;
-      }
+      const c = String.fromCodePoint(text.codePointAt(at));
+      part += encoder.encode(c).length;
+      letters.lastIndex = at + c.length;
+    }
+    if (part >= 2) {
+      break;
     }
   }
   return parts;
 }
 
-// What a link's query puts in the form's fields. Its parameters t, s and d, in either case
-// and as often as they come, stand for the words /t, /s and /d in the order given, as the
-// program reads its command line: the last /t or /d counts unless an earlier one is refused
-// (refuses tells), and the /s words fill one name. Each text is normalised; a NUL ends it,
-// as it ends an argument word, and cut tells that one did. asked tells whether the query
-// names any of the three.
-export function fieldsOfQuery(search, refuses) {
-  const texts = { t: [], s: [], d: [] };
+// A link's parameters t, s and d, in either case and as often as they come (no other key
+// counts, whatever its name): the raw values of each key in order, and whether the query
+// names any of the three. Nothing here needs the core or decodes a value, so the page knows
+// at once whether a link asks for a reading, and a link of a hundred thousand parameters
+// costs one split.
+const KEYS = new Map(Object.entries({ t: 't', T: 't', s: 's', S: 's', d: 'd', D: 'd' }));
+export function paramsOf(search) {
+  const raw = { t: [], s: [], d: [] };
   let asked = false;
-  let cut = false;
-  for (const [key, value] of new URLSearchParams(search)) {
-    const letter = key.toLowerCase();
-    if (letter in texts) {
+  for (const pair of search.replace(/^\?/, '').split('&')) {
+    const equals = pair.indexOf('=');
+    const end = equals < 0 ? pair.length : equals;
+    let letter = end === 1 ? KEYS.get(pair[0]) : undefined;
+    if (end > 1 && end <= 9) {
+      letter = KEYS.get(decoded(pair.slice(0, end)));
+    }
+    if (letter !== undefined) {
       asked = true;
-      const text = value.normalize('NFKC');
-      cut ||= text.includes('\0');
-      texts[letter].push(normalise(text));
+      raw[letter].push(equals < 0 ? '' : pair.slice(equals + 1));
     }
   }
+  return { asked, raw };
+}
+
+// A query's key or value as URLSearchParams decodes it: a plus is a space, and escapes are
+// UTF-8, where a malformed one stays as it is.
+function decoded(text) {
+  return /[%+]/.test(text) ? new URLSearchParams(`a=${text}`).get('a') : text;
+}
+
+// A link's value as the page reads it: decoded, normalised (full-width digits and letters),
+// and ended at a NUL, as an argument word ends there. cut tells that a NUL ended one.
+function valueReader() {
+  let cut = false;
+  const read = (raw) => {
+    const whole = decoded(raw);
+    const text = normalise(whole);
+    cut ||= text.length < whole.length && whole.normalize('NFKC').includes('\0');
+    return text;
+  };
+  return { read, cut: () => cut };
+}
+
+// The word that a /t or /d text stands for once it is split into its group's fields and
+// each field is trimmed, as the form would hold them, or null when every field is empty.
+// Printable ASCII without spaces has nothing to trim, and is only given its missing commas.
+function wordOf(letter, text) {
+  const commas = letter === 't' ? 2 : 1;
+  let cleaned;
+  if (/^[\x21-\x7e]*$/.test(text)) {
+    let found = 0;
+    for (let at = text.indexOf(','); at >= 0 && found < commas; at = text.indexOf(',', at + 1)) {
+      found += 1;
+    }
+    cleaned = text + ','.repeat(commas - found);
+  } else {
+    cleaned = fieldsOf(letter, text).map(fieldText).join(',');
+  }
+  return cleaned === ','.repeat(commas) ? null : `/${letter}${cleaned}`;
+}
+
+// What a link's parameters (from paramsOf) put in the form's fields. They stand for the words
+// /t, /s and /d in the order given, as the program reads its command line: each /t or /d
+// text is first split into its group's fields and each field trimmed, as the form would hold
+// it, and the word of those fields is the one judged; the last one counts unless an earlier
+// one is refused, and the /s words fill one name. A parameter whose fields are all empty asks
+// for nothing, as empty fields do. firstRefused(words) gives the index of the first word the
+// core refuses, or -1; it is asked once for all the different words of a key, however often
+// each comes. cut tells that a NUL ended a value.
+export function fieldsOfQuery({ asked, raw }, firstRefused) {
+  const reader = valueReader();
   const values = {};
   for (const { letter, fields } of GROUPS) {
     let parts = null;
-    if (letter === 's' && texts.s.length > 0) {
-      parts = nameOf(texts.s);
-    } else if (texts[letter].length > 0) {
-      const chosen = texts[letter].find((text) => refuses(`/${letter}${text}`)) ?? texts[letter].at(-1);
-      parts = fieldsOf(letter, chosen).map(fieldText);
+    if (letter === 's') {
+      // A name's parameters are read in full, each different one once.
+      const known = new Map();
+      const text = (value) =>
+        ONLY_LETTERS.test(value) ? value : known.get(value) ?? known.set(value, reader.read(value)).get(value);
+      parts = raw.s.length > 0 ? nameOf(raw.s.map(text)) : null;
+    } else {
+      const words = new Set();
+      let last = null;
+      for (const value of raw[letter]) {
+        const word = wordOf(letter, reader.read(value));
+        if (word !== null) {
+          words.add(word);
+          last = word;
+        }
+      }
+      const distinct = [...words];
+      const refused = distinct.length === 0 ? -1 : firstRefused(distinct);
+      const chosen = refused < 0 ? last : distinct[refused];
+      parts = chosen === null ? null : fieldsOf(letter, chosen.slice(2));
     }
     parts?.forEach((text, i) => {
       values[fields[i]] = text;
     });
   }
-  return { asked, values, cut };
+  return { asked, values, cut: reader.cut() };
 }
 
 // The query of a link to these texts, with the commas left as they are, or '' for none.
@@ -168,6 +248,8 @@ export const TOO_LONG_TO_JUDGE = 'この欄は長すぎて、どこを直せば�
 export const ASK_FOR_ONE = '生年月日、姓名、占う日のどれかを入れてください。';
 export const NO_COMMAND_LINE = '入力に制御文字などが含まれるため、同じ読みになるコマンドラインは示せません。';
 export const REJECTED = '受け付けられない入力があります。印の付いた欄を直してください。';
+export const NEEDS_BIRTH_DAY = '今日の運勢は誕生日から占います。誕生日か生年月日の日を入れてください。';
+export const OLD_BROWSER = 'このブラウザは古いため、このページでは占えません。';
 export const CUT_AT_NUL = 'リンクの値にある NUL 文字（%00）から後ろは、コマンドラインの語には入らないので読んでいません。';
 
 // The short words that announce a reading: which readings, and their numbers.

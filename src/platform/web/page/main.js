@@ -6,14 +6,18 @@ import {
   CUT_AT_NUL,
   FIELD_IDS,
   GROUPS,
+  NEEDS_BIRTH_DAY,
   NO_COMMAND_LINE,
+  OLD_BROWSER,
   REFUSALS,
   REJECTED,
   TOO_LONG,
   TOO_LONG_TO_JUDGE,
   commandLine,
+  fieldText,
   fieldsOfQuery,
   groupText,
+  paramsOf,
   queryOf,
   summaryOf,
   wordsOf,
@@ -28,12 +32,23 @@ import { setUpShare } from './share.js';
 const byId = (id) => document.getElementById(id);
 
 // Until the module is inflated (and a shared link read) the result is marked busy and the
-// form waits for it; a browser without DecompressionStream (before 2023) cannot read.
-let ready = loadModule(byId('core').textContent).then(() => {
-  ready = null;
-});
+// form waits for it; a browser without DecompressionStream (before 2023) cannot read, and
+// ready then stays false.
+let ready = loadModule(byId('core').textContent).then(
+  () => {
+    ready = null;
+  },
+  () => {
+    ready = false;
+  },
+);
 const form = byId('form');
 const reading = byId('reading');
+
+// A link's field longer than the module's whole input is too long to read, and stays so when
+// it is cut to one character more than the input holds: the field then costs the browser a
+// fraction of the time to lay out.
+const LONGEST_FIELD = 256 * 1024 + 1;
 
 // A command line longer than this is not laid out on the page, where its text would take
 // the browser seconds to break into lines; its copy button still copies it whole.
@@ -47,7 +62,7 @@ const KANA_IDS = ['s-surname-kana', 's-given-kana'];
 const people = setUpPeople({
   recordOf,
   open(words) {
-    const { values } = fieldsOfQuery(queryOf(textsOfPerson(words)), refuses);
+    const { values } = fieldsOfQuery(paramsOf(queryOf(textsOfPerson(words))), firstRefused);
     for (const id of [...GROUPS.flatMap((group) => group.fields), ...KANA_IDS]) {
       byId(id).value = values[id] ?? '';
     }
@@ -71,6 +86,34 @@ function setText(id, text) {
   const element = byId(id);
   element.textContent = text;
   element.hidden = text === '';
+}
+
+// Brings a control and the message it caused into the window together, the control first:
+// both whole when they fit, with the top of the control's group (its legend) when that fits
+// too, and otherwise the control at the top. The window is what the on-screen keyboard
+// leaves of it.
+function bringIntoView(control, message) {
+  const margin = 8;
+  const height = window.visualViewport?.height ?? innerHeight;
+  const said = message.getBoundingClientRect();
+  const group = control.closest('fieldset')?.getBoundingClientRect();
+  let box = control.getBoundingClientRect();
+  if (group && Math.max(box.bottom, said.bottom) - group.top <= height - 2 * margin) {
+    box = { top: group.top, bottom: box.bottom };
+  }
+  const top = Math.min(box.top, said.top);
+  const bottom = Math.max(box.bottom, said.bottom);
+  let by = 0;
+  if (bottom - top > height - 2 * margin) {
+    by = box.top - margin;
+  } else if (top < margin) {
+    by = top - margin;
+  } else if (bottom > height - margin) {
+    by = bottom - height + margin;
+  }
+  if (by !== 0) {
+    scrollBy({ top: by, behavior: 'instant' });
+  }
 }
 
 // Takes back every mark of an earlier refusal.
@@ -122,7 +165,10 @@ function showCommandLine(words) {
   byId('command-label').textContent = long
     ? `コマンドラインは ${line.length.toLocaleString('ja')} 文字と長いので、ここには示しません。コピーはできます。`
     : 'コマンドラインでは：';
-  byId('command-line').hidden = line === null;
+  const details = byId('command-line');
+  details.hidden = line === null;
+  details.open &&= !details.hidden;
+  setText('command-notice', '');
   setText('command-withheld', words.length > 0 && line === null ? NO_COMMAND_LINE : '');
 }
 
@@ -141,6 +187,8 @@ function show(record, message) {
   // A page too long for its record is shown as the terminal's text alone.
   text.open = record !== null && blocks.length === 0;
   byId('actions').hidden = record === null;
+  byId('result-title').hidden = record === null;
+  byId('no-reading').hidden = record !== null;
 }
 
 // Reads the groups' texts (null for a group not asked for), shows the result, brings it
@@ -176,7 +224,10 @@ function read(texts, yearRefusal = null) {
     // The caret goes to the start: a field of a hundred thousand characters would
     // otherwise be laid out to its end.
     refused.setSelectionRange(0, 0);
-    refused.focus();
+    refused.focus({ preventScroll: true });
+    bringIntoView(refused, byId(refused.getAttribute('aria-describedby')));
+  } else if (words.length === 0) {
+    bringIntoView(byId('submit'), byId('status'));
   } else if (record !== null) {
     (byId('readings').firstElementChild ?? byId('text')).scrollIntoView({ block: 'start' });
   }
@@ -202,20 +253,46 @@ function textsOfForm() {
 
 form.addEventListener('submit', async (event) => {
   event.preventDefault();
-  if (ready !== null) {
+  if (ready) {
     await ready;
+  }
+  if (ready === false) {
+    setText('status', OLD_BROWSER);
+    bringIntoView(byId('submit'), byId('status'));
+    return;
   }
   setText('link-note', '');
   read(textsOfForm(), yearOfForm().refusal);
 });
 
+// Today's day reading in one tap: today's day of the month as the day to read, the birth
+// date's day as the birthday when none is given, and the form read. Without any birthday
+// there is no day reading, and the birthday field says so and takes the focus.
 byId('today').addEventListener('click', () => {
   byId('d-target').value = String(new Date().getDate());
+  const birthDay = byId('d-birth');
+  if (fieldText(birthDay.value) === '') {
+    birthDay.value = fieldText(byId('t-day').value);
+  }
+  if (birthDay.value === '') {
+    setText('refusal-d', NEEDS_BIRTH_DAY);
+    birthDay.setAttribute('aria-describedby', 'refusal-d');
+    birthDay.focus({ preventScroll: true });
+    bringIntoView(birthDay, byId('refusal-d'));
+    return;
+  }
+  form.requestSubmit();
 });
 
-// Copies a text byte for byte and says so; where the clipboard cannot be written to, the
-// browser's copy command copies it from a selected text area instead.
-async function copy(text, done) {
+// Copies a text byte for byte and says so in the notice next to the button pressed, brought
+// into view with it; where the clipboard cannot be written to, the browser's copy command
+// copies it from a selected text area instead.
+async function copy(text, done, button, notice = 'notice') {
+  setText(notice, await copied(text) ? done : 'コピーできませんでした。');
+  bringIntoView(button, byId(notice));
+}
+
+async function copied(text) {
   try {
     await navigator.clipboard.writeText(text);
   } catch {
@@ -225,56 +302,80 @@ async function copy(text, done) {
     area.className = 'offscreen';
     document.body.append(area);
     area.select();
-    const copied = document.execCommand('copy');
+    const done = document.execCommand('copy');
     area.remove();
-    if (!copied) {
-      setText('notice', 'コピーできませんでした。');
-      return;
-    }
+    return done;
   }
-  setText('notice', done);
+  return true;
 }
 
-byId('copy-reading').addEventListener('click', () => copy(reading.textContent, 'テキストをコピーしました。'));
-byId('copy-command').addEventListener('click', () => copy(line ?? '', 'コマンドラインをコピーしました。'));
-setUpShare({ record: () => shown, copy, say: (text) => setText('notice', text) });
+byId('copy-reading').addEventListener('click', (event) =>
+  copy(reading.textContent, 'テキストをコピーしました。', event.currentTarget));
+byId('copy-command').addEventListener('click', (event) =>
+  copy(line ?? '', 'コマンドラインをコピーしました。', event.currentTarget, 'command-notice'));
+setUpShare({
+  record: () => shown,
+  copy: (text, done) => copy(text, done, byId('share')),
+  say(text) {
+    setText('notice', text);
+    bringIntoView(byId('share'), byId('notice'));
+  },
+});
 
 setUpNameFields();
 setUpYearField();
 
-// A shared link fills the form, which is then read as the button reads it, so that what
-// the fields show is what is read.
-// A shared link's page is held back from the screen until its reading is laid out and in
-// view, so that nothing moves once it is shown.
-const opening = fieldsOfQuery(location.search, () => false).asked;
-document.documentElement.classList.toggle('opening', opening);
-const refuses = (word) => {
-  try {
-    recordOf([word]);
-    return false;
-  } catch (error) {
-    return error instanceof RangeError;
-  }
-};
-ready.then(
-  () => {
-    // Shown again in the same task as the reading, before the next frame: a hidden field
-    // cannot take the focus.
-    document.documentElement.classList.remove('opening');
-    const { asked, values, cut } = fieldsOfQuery(location.search, refuses);
-    if (asked) {
-      for (const [id, value] of Object.entries(values)) {
-        byId(id).value = value;
-      }
-      yearFilledByLink();
-      read(textsOfForm());
-      setText('link-note', cut ? CUT_AT_NUL : '');
+// The index of the first of these words that the core refuses, or -1. As many words go to
+// the core at once as surely fit its input (three bytes a UTF-16 unit at most), and the core
+// stops at the first it refuses and names it, so a link of a hundred thousand parameters
+// costs a few calls, not one a parameter.
+const BATCH_BYTES = 200 * 1024;
+const BATCH_WORDS = 30000;
+function firstRefused(words) {
+  for (let start = 0; start < words.length; ) {
+    let end = start + 1;
+    let bytes = words[start].length * 3 + 1;
+    while (end < words.length && end - start < BATCH_WORDS && bytes + words[end].length * 3 + 1 <= BATCH_BYTES) {
+      bytes += words[end].length * 3 + 1;
+      end += 1;
     }
-    byId('result').removeAttribute('aria-busy');
+    try {
+      recordOf(words.slice(start, end));
+    } catch (error) {
+      if (!(error instanceof RangeError)) {
+        throw error;
+      }
+      return start + Math.max(error.index, 0);
+    }
+    start = end;
+  }
+  return -1;
+}
+
+// A shared link fills the form, which is then read as the button reads it, so that what
+// the fields show is what is read. Its page is held back from the screen until its reading
+// is laid out and in view, so that nothing moves once it is shown.
+const params = paramsOf(location.search);
+const opening = params.asked;
+document.documentElement.classList.toggle('opening', opening);
+ready.then(() => {
+  // Shown again in the same task as the reading, before the next frame: a hidden field
+  // cannot take the focus.
+  document.documentElement.classList.remove('opening');
+  if (ready === false) {
+    setText('status', OLD_BROWSER);
+  } else if (opening) {
+    const { values, cut } = fieldsOfQuery(params, firstRefused);
+    for (const [id, value] of Object.entries(values)) {
+      byId(id).value = value.length > LONGEST_FIELD ? value.slice(0, LONGEST_FIELD) : value;
+    }
+    yearFilledByLink();
+    read(textsOfForm());
+    setText('link-note', cut ? CUT_AT_NUL : '');
+  }
+  byId('result').removeAttribute('aria-busy');
+  // The people kept on this device are read only once a link has been answered.
+  if (ready !== false) {
     people.start();
-  },
-  () => {
-    setText('status', 'このブラウザは古いため、このページでは占えません。');
-    document.documentElement.classList.remove('opening');
-  },
-);
+  }
+});

@@ -35,13 +35,15 @@ function sentence(text) {
   return element('p', 'sentence', text);
 }
 
-// The letters of a name part over their values, one column a letter, so that both wrap
-// at the same place on a narrow screen.
+// The letters of a name part, each over its value in a column of its own, so that wherever
+// a long name wraps each letter keeps its digit under it.
 function spelled(letters, digits) {
   if (letters === '') {
     return element('p', 'spelled', 'なし');
   }
-  return element('p', 'spelled', element('span', 'letters', letters), element('span', 'digits', digits));
+  const pairs = [...letters].map((letter, i) =>
+    element('span', 'pair', element('span', 'letter', letter), element('span', 'digit', digits[i])));
+  return element('p', 'spelled', ...pairs);
 }
 
 function birthBlock(birth) {
