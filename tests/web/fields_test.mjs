@@ -123,10 +123,17 @@ const { browser, page, complaints } = await openPage();
 await page.setContent('<!DOCTYPE html><html lang="ja"><head><meta charset="utf-8"><title>blocks</title></head><body></body></html>');
 await page.addScriptTag({ content: bundle.outputFiles[0].text });
 
-// The blocks of each record, laid out in the browser: each block's reading, text and markup.
+// The blocks of each record, laid out in the browser: each block's reading, text and markup,
+// and the texts it lays out a character a cell (a name's letters, each over its digit),
+// read cell by cell: the letters of each part in order, then its digits.
 const layOut = (records) =>
   page.evaluate((all) => all.map((record) => Object.fromEntries(
-    globalThis.pageBlocks.readingBlocks(record).map((block) => [block.className.replace(/^reading /, ''), { text: block.textContent, html: block.outerHTML }]),
+    globalThis.pageBlocks.readingBlocks(record).map((block) => [block.className.replace(/^reading /, ''), {
+      text: block.textContent,
+      html: block.outerHTML,
+      cells: [...block.querySelectorAll('.spelled')].flatMap((part) => ['.letter', '.digit'].map((cell) =>
+        [...part.querySelectorAll(cell)].map((c) => c.textContent).join(''))),
+    }]),
   )), records);
 
 const record = JSON.parse(native(['--json', ...SAMPLE]).stdout);
@@ -161,7 +168,8 @@ function shown(index) {
   if (changes) {
     return blocks.some((key) => laidOut[index][key]?.html !== base[key].html);
   }
-  return blocks.some((key) => shows.every((text) => laidOut[index][key]?.text.includes(text)));
+  const seen = (block, text) => block !== undefined && (block.text.includes(text) || block.cells.some((cells) => cells.includes(text)));
+  return blocks.some((key) => shows.every((text) => seen(laidOut[index][key], text)));
 }
 
 await check('the blocks show every field of the record that they do not leave out on purpose', () => {
