@@ -21,10 +21,12 @@ out=$(cd "$out" && pwd)
 source_dir=$out/vessarin-${version%-*}
 rm -rf "$source_dir"
 mkdir "$source_dir"
-# Files that git still lists but that were deleted in the working tree are left out.
+# Files that git still lists but that were deleted in the working tree are left out. Every
+# file of the copy is dated SOURCE_DATE_EPOCH: dpkg keeps the times of files older than
+# that, which would otherwise be whenever each was checked out.
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
     xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
-    tar --null -T - -cf -) | tar -xf - -C "$source_dir"
+    tar --null -T - --mtime="@$SOURCE_DATE_EPOCH" -cf -) | tar -xf - -C "$source_dir"
 if ! (cd "$source_dir" && dpkg-buildpackage -us -uc -b "$@") >"$out/build.log" 2>&1; then
     tail -n 40 "$out/build.log" >&2
     echo "build-debs: dpkg-buildpackage failed; the whole log is $out/build.log" >&2

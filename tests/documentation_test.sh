@@ -228,4 +228,22 @@ else
     echo "skipped: $build is not a build with the README's layout; its install steps were not run"
 fi
 
+# The completions of bash, zsh and fish offer the same words: the option words of the
+# manual page's synopsis, and /t, /s and /d also with -, as the program takes them.
+if command -v man >/dev/null; then
+    synopsis=$(render "${pages[0]}" 80 | section SYNOPSIS | grep -oE -- "--[a-z]+|'[-/]\?'|\[/[a-z]" |
+        sed "s/^\[//; s/'//g; p; s|^/\([tsd]\)$|-\1|" | sort -u | tr '\n' ' ')
+    completions=$root/completions
+    # shellcheck disable=SC1091 # the completion is a file of the tree
+    from_bash=$(source "$completions/vessarin.bash" && COMP_WORDS=(vessarin '') COMP_CWORD=1 &&
+        _vessarin 2>/dev/null; printf '%s\n' "${COMPREPLY[@]}" | sort -u | tr '\n' ' ')
+    from_zsh=$(sed -n "s/^  '\([^:']*\):.*/\1/p" "$completions/_vessarin" | sort -u | tr '\n' ' ')
+    from_fish=$(sed -n "s/^complete -c vessarin -f -a '\([^']*\)'.*/\1/p" "$completions/vessarin.fish" |
+        tr ' ' '\n' | sort -u | tr '\n' ' ')
+    for shell in bash zsh fish; do
+        words=from_$shell
+        [ "${!words}" = "$synopsis" ] && pass || fail "the $shell completion offers '${!words}', the synopsis '$synopsis'"
+    done
+fi
+
 finish documentation

@@ -8,7 +8,9 @@
 #
 # With a FOLDER that holds the packages and the build.log of packaging/build-debs.sh (as
 # tools/release.sh leaves them), those are tested; without one, they are built first into
-# build-package/. Installing with dpkg needs root.
+# build-package/, and built again into build-package/second, later, with another umask and
+# time zone and without the tests, which diffoscope must find the same bytes (the rest of
+# a release is built twice by tools/release.sh). Installing with dpkg needs root.
 # shellcheck source-path=SCRIPTDIR source=harness.sh
 source "$(dirname "$0")/harness.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +27,19 @@ if [ -z "$debs" ]; then
     if ! DEB_BUILD_OPTIONS=parallel=1 bash packaging/build-debs.sh "$debs" >/dev/null; then
         fail "dpkg-buildpackage failed"
         finish package
+    fi
+    if (umask 077 && export TZ=Pacific/Kiritimati DEB_BUILD_OPTIONS="nocheck parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-2}" &&
+        bash packaging/build-debs.sh "$debs/second" -Pnocheck >/dev/null); then
+        for deb in "$debs"/*.deb; do
+            if diffoscope --no-progress --text "$work/diffoscope" "$deb" "$debs/second/${deb##*/}" >/dev/null 2>&1; then
+                pass
+            else
+                fail "a second build of ${deb##*/} differs:"
+                head -n 40 "$work/diffoscope"
+            fi
+        done
+    else
+        fail "the second dpkg-buildpackage failed"
     fi
 fi
 debs=$(cd "$debs" && pwd)
