@@ -5,10 +5,10 @@
 #
 #   bash packaging/build-debs.sh OUT [DPKG-BUILDPACKAGE-OPTION...]
 #
-# The copy is the tree's files as git knows them (tracked, and new ones that are not
-# ignored), in OUT/vessarin-VERSION; the .deb files, .buildinfo, .changes and the build's
-# log (build.log) end up in OUT. SOURCE_DATE_EPOCH is the last commit's time unless the
-# caller set it, so that two builds of one commit give the same bytes.
+# The copy (packaging/copy-tree.sh) is in OUT/vessarin-VERSION while it builds; the .deb
+# files, .buildinfo, .changes and the build's log (build.log) end up in OUT.
+# SOURCE_DATE_EPOCH is the last commit's time unless the caller set it, so that two builds
+# of one commit give the same bytes.
 set -euo pipefail
 out=${1:?usage: build-debs.sh OUT [DPKG-BUILDPACKAGE-OPTION...]}
 shift
@@ -21,12 +21,7 @@ out=$(cd "$out" && pwd)
 source_dir=$out/vessarin-${version%-*}
 rm -rf "$source_dir"
 mkdir "$source_dir"
-# Files that git still lists but that were deleted in the working tree are left out. Every
-# file of the copy is dated SOURCE_DATE_EPOCH: dpkg keeps the times of files older than
-# that, which would otherwise be whenever each was checked out.
-(cd "$root" && git ls-files -z --cached --others --exclude-standard |
-    xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
-    tar --null -T - --mtime="@$SOURCE_DATE_EPOCH" -cf -) | tar -xf - -C "$source_dir"
+bash "$root/packaging/copy-tree.sh" "$source_dir"
 if ! (cd "$source_dir" && dpkg-buildpackage -us -uc -b "$@") >"$out/build.log" 2>&1; then
     tail -n 40 "$out/build.log" >&2
     echo "build-debs: dpkg-buildpackage failed; the whole log is $out/build.log" >&2

@@ -137,7 +137,7 @@ LIST
 # lintian, every tag shown down to the pedantic and informational ones, has nothing to
 # say; the one override is explained where it is kept.
 if command -v lintian >/dev/null; then
-    lintian -I --pedantic "$debs"/*.changes 2>&1 | grep -v 'running with root privileges' >"$work/lintian"
+    lintian -I --pedantic "$debs"/*.deb 2>&1 | grep -v 'running with root privileges' >"$work/lintian"
     [ ! -s "$work/lintian" ] && pass || { fail "lintian reports:"; cat "$work/lintian"; }
 else
     fail "lintian is not installed"

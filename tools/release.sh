@@ -73,12 +73,9 @@ if [ ! -d node_modules ]; then
 fi
 
 # copy FOLDER: the committed files (or, with --allow-dirty, the working tree's tracked and
-# new ones) in FOLDER, each dated SOURCE_DATE_EPOCH, with the top's node_modules linked in.
+# new ones) in FOLDER, with the top's node_modules linked in.
 copy() {
-    mkdir -p "$1"
-    git ls-files -z --cached --others --exclude-standard |
-        xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
-        tar --null -T - --mtime="@$SOURCE_DATE_EPOCH" -cf - | tar -xf - -C "$1"
+    bash packaging/copy-tree.sh "$1"
     ln -s "$root/node_modules" "$1/node_modules"
 }
 
@@ -137,7 +134,7 @@ check() {
         failures=$((failures + 1))
     fi
 }
-check checksums sh -c "cd '$dist' && sha256sum --quiet -c SHA256SUMS && echo 'checksums: every file matches SHA256SUMS'"
+check checksums sh -c "cd '$dist' && sha256sum --quiet -c SHA256SUMS && echo 'every file matches SHA256SUMS'"
 # The .deb files: fields, files, lintian, blhc on the build's log, and as root an install
 # into an empty root with the C example built against libvessarin-dev.
 mkdir -p "$work/debs-under-test"
@@ -150,7 +147,7 @@ done
 # wine ran.
 objdump=$(sed -n 's/^CMAKE_OBJDUMP:[A-Z]*=//p' "$tree/build-windows/CMakeCache.txt")
 check windows-zip bash tests/windows/package_test.sh "$dist/vessarin-$version-win64.zip" "$objdump"
-check windows-program sh -c "unzip -p '$dist/vessarin-$version-win64.zip' vessarin.exe | cmp - '$tree/build-windows/src/platform/windows/vessarin.exe' && echo 'windows-program: the zip holds the program tested under wine'"
+check windows-program sh -c "unzip -p '$dist/vessarin-$version-win64.zip' vessarin.exe | cmp - '$tree/build-windows/src/platform/windows/vessarin.exe' && echo 'the zip holds the program tested under wine'"
 # The tarball and the page, against the terminal program, as tests/npm/run.sh and
 # tests/web/run.sh test them, but on the files in dist/.
 # node_suite SUITE FOLDER TEST...: the test files, run as tests/node_tests.sh runs them in
@@ -165,7 +162,7 @@ export VESSARIN_TARBALL=$dist/vessarin-$npm_version.tgz VESSARIN_HTML=$dist/vess
 check npm node_suite npm build-npm tests/npm/package_test.mjs tests/npm/node_test.mjs tests/npm/browser_test.mjs
 check web node_suite web build-web tests/web/module_test.mjs tests/web/browser_test.mjs tests/web/lighthouse_test.mjs
 # The schema is a JSON Schema, and every document of the program's tests follows it.
-check schema sh -c "/usr/bin/python3 -c 'import json, sys, jsonschema; jsonschema.Draft202012Validator.check_schema(json.load(open(sys.argv[1])))' '$dist/readings.schema.json' && cmp '$dist/readings.schema.json' '$tree/schema/readings.schema.json' && echo 'schema: a valid JSON Schema 2020-12, the one the tests validate with'"
+check schema sh -c "/usr/bin/python3 -c 'import json, sys, jsonschema; jsonschema.Draft202012Validator.check_schema(json.load(open(sys.argv[1])))' '$dist/readings.schema.json' && cmp '$dist/readings.schema.json' '$tree/schema/readings.schema.json' && echo 'a valid JSON Schema 2020-12, the one the tests validate with'"
 if [ "$failures" != 0 ]; then
     say "$failures of the artefacts' tests failed"
     exit 1
