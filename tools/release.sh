@@ -85,6 +85,7 @@ copy() {
 build() {
     local name=$1 out=$2 tree=$work/$1/tree first=false
     [ "$name" = first ] && first=true
+    mkdir -p "$out"
     copy "$tree"
     if $first; then
         # blhc reads the compiler's lines one at a time, which a parallel build interleaves.
