@@ -141,9 +141,6 @@ check checksums sh -c "cd '$dist' && sha256sum --quiet -c SHA256SUMS && echo 'ev
 mkdir -p "$work/debs-under-test"
 cp "$dist"/*.deb "$work/first/debs/build.log" "$work/first/debs"/*.changes "$work/debs-under-test/"
 check debian bash tests/package_test.sh "$work/debs-under-test"
-for deb in "$dist"/*.deb; do
-    cmp -s "$deb" "$work/debs-under-test/${deb##*/}" || { say "  ${deb##*/} is not the package tested"; failures=$((failures + 1)); }
-done
 # The zip: its files, texts and imports; and its program is the very one the tests under
 # wine ran.
 objdump=$(sed -n 's/^CMAKE_OBJDUMP:[A-Z]*=//p' "$tree/build-windows/CMakeCache.txt")
@@ -159,11 +156,25 @@ node_suite() {
     # shellcheck source-path=SCRIPTDIR source=../tests/node_tests.sh
     (cd "$tree" && export VESSARIN="$tree/build/vessarin" && source tests/node_tests.sh && run_node_tests "$folder" "$@")
 }
-export VESSARIN_TARBALL=$dist/vessarin-$npm_version.tgz VESSARIN_HTML=$dist/vessarin.html
+# The web tests write their screenshots and Lighthouse reports beside the page, so they
+# get a copy of it, which must be the same bytes.
+mkdir -p "$work/page-under-test"
+cp "$dist/vessarin.html" "$work/page-under-test/"
+export VESSARIN_TARBALL=$dist/vessarin-$npm_version.tgz VESSARIN_HTML=$work/page-under-test/vessarin.html
 check npm node_suite npm build-npm tests/npm/package_test.mjs tests/npm/node_test.mjs tests/npm/browser_test.mjs
 check web node_suite web build-web tests/web/module_test.mjs tests/web/browser_test.mjs tests/web/lighthouse_test.mjs
 # The schema is a JSON Schema, and every document of the program's tests follows it.
 check schema sh -c "/usr/bin/python3 -c 'import json, sys, jsonschema; jsonschema.Draft202012Validator.check_schema(json.load(open(sys.argv[1])))' '$dist/readings.schema.json' && cmp '$dist/readings.schema.json' '$tree/schema/readings.schema.json' && echo 'a valid JSON Schema 2020-12, the one the tests validate with'"
+# Every copy that was tested is still what dist/ holds.
+for file in "$dist"/*.deb "$dist/vessarin.html"; do
+    tested=$work/debs-under-test/${file##*/}
+    [[ $file == *.html ]] && tested=$work/page-under-test/${file##*/}
+    cmp -s "$file" "$tested" || { say "  ${file##*/} is not the file tested"; failures=$((failures + 1)); }
+done
+# Nor did a test leave anything in dist/.
+listed=$(sed 's/^[0-9a-f]*  //' "$dist/SHA256SUMS")
+present=$(cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort)
+[ "$listed" = "$present" ] || { say "  dist/ holds other files than SHA256SUMS lists"; failures=$((failures + 1)); }
 if [ "$failures" != 0 ]; then
     say "$failures of the artefacts' tests failed"
     exit 1
