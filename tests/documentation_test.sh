@@ -177,7 +177,8 @@ fi
 # one's own with the C example built against it (rpath) and the library loaded through
 # LD_LIBRARY_PATH; then a whole install and a component install removed through the
 # manifests that the README names, with the system's prefix put where the test may write.
-# They run against the build that made the program, when it has the README's layout.
+# They run against the build that made the program, when it has the README's layout and
+# no sanitizer, whose library a plain C program could not link.
 build=$(cd "$(dirname "$program")" && pwd)
 # The sh block of the README that holds the line $1.
 readme_block() {
@@ -186,7 +187,7 @@ readme_block() {
         inside { block = block $0 "\n"; if ($0 == line) found = 1 }' "$root/README.md"
 }
 if [ -f "$build/CMakeCache.txt" ] && grep -qx 'CMAKE_INSTALL_LIBDIR:PATH=lib' "$build/CMakeCache.txt" &&
-    grep -qx 'CMAKE_INSTALL_BINDIR:PATH=bin' "$build/CMakeCache.txt"; then
+    grep -qx 'CMAKE_INSTALL_BINDIR:PATH=bin' "$build/CMakeCache.txt" && ! grep -q '^CMAKE_CXX_FLAGS:.*sanitize' "$build/CMakeCache.txt"; then
     tree=$work/tree
     mkdir -p "$tree" "$work/home"
     ln -s "$build" "$tree/build"
@@ -225,7 +226,7 @@ if [ -f "$build/CMakeCache.txt" ] && grep -qx 'CMAKE_INSTALL_LIBDIR:PATH=lib' "$
     uninstalls install_manifest.txt
     uninstalls install_manifest_program.txt program
 else
-    echo "skipped: $build is not a build with the README's layout; its install steps were not run"
+    echo "skipped: $build is not a plain build with the README's layout; its install steps were not run"
 fi
 
 # The completions of bash, zsh and fish offer the same words: the option words of the
