@@ -205,4 +205,78 @@ else
     echo "skipped: man or groff is not installed, the pages were not rendered"
 fi
 
+# The README's install steps that need no root, as printed: the install into a folder of
+# one's own with the C example built against it (rpath) and the library loaded through
+# LD_LIBRARY_PATH; then a whole install and a component install removed through the
+# manifests that the README names, with the system's prefix put where the test may write.
+# They run against the build that made the program, when it has the README's layout and
+# no sanitizer, whose library a plain C program could not link.
+build=$(cd "$(dirname "$program")" && pwd)
+# The sh block of the README that holds the line $1.
+readme_block() {
+    awk -v line="$1" '/^```sh$/ { inside = 1; block = ""; next }
+        /^```$/ { if (inside && found) { printf "%s", block; exit } inside = 0; next }
+        inside { block = block $0 "\n"; if ($0 == line) found = 1 }' "$root/README.md"
+}
+if [ -f "$build/CMakeCache.txt" ] && grep -qx 'CMAKE_INSTALL_LIBDIR:PATH=lib' "$build/CMakeCache.txt" &&
+    grep -qx 'CMAKE_INSTALL_BINDIR:PATH=bin' "$build/CMakeCache.txt" && ! grep -q '^CMAKE_CXX_FLAGS:.*sanitize' "$build/CMakeCache.txt"; then
+    tree=$work/tree
+    mkdir -p "$tree" "$work/home"
+    ln -s "$build" "$tree/build"
+    sed -n '/^<!-- library example: c -->/,/^```$/p' "$root/README.md" | sed '1,2d;$d' >"$tree/day.c"
+    { sed -n '/^<!-- library example: c-output -->/,/^```$/p' "$root/README.md" | sed '1,2d;$d'; echo 1.00; } >"$work/want"
+    readme_block 'cmake --install build --prefix "$HOME/opt/vessarin"' >"$work/private.sh"
+    if [ -s "$work/private.sh" ] && (cd "$tree" && HOME=$work/home bash -e "$work/private.sh" >"$work/got-all") &&
+        grep -v '^-- ' "$work/got-all" | cmp -s - "$work/want"; then
+        pass
+    else
+        fail "the README's install into a folder of one's own does not give the C example's output and 1.00"
+        grep -v '^-- ' "$work/got-all" | diff "$work/want" - | head -n 6
+    fi
+    # uninstalls MANIFEST COMPONENT...: installs into a fresh prefix, runs the README's
+    # removal for that manifest with the prefix put in, and finds no file left, and no
+    # folder but the system's own that an install may find empty.
+    shared_folders='bin include lib lib/pkgconfig lib/cmake share share/doc share/man share/man/man3
+        share/man/man6 share/man/ja share/man/ja/man6 share/bash-completion share/bash-completion/completions
+        share/zsh share/zsh/site-functions share/fish share/fish/vendor_completions.d'
+    tr -s ' \n' '\n\n' <<<"$shared_folders" | sed '/^$/d' >"$work/shared-folders"
+    uninstalls() {
+        local manifest=$1 prefix=$work/prefix-${1%.txt}
+        shift
+        local options=()
+        for component in "$@"; do options+=(--component "$component"); done
+        cmake --install "$build" --prefix "$prefix" "${options[@]}" >/dev/null
+        readme_block "sudo xargs rm -v < build/$manifest" | sed "s|^sudo ||; s|/usr/local|$prefix|g" >"$work/remove.sh"
+        if [ -s "$work/remove.sh" ] && [ -s "$build/$manifest" ] && grep -q "^$prefix/" "$build/$manifest" &&
+            (cd "$tree" && bash -e "$work/remove.sh" >/dev/null); then
+            left=$(cd "$prefix" && find . -mindepth 1 | sed 's|^\./||' | grep -vxF -f "$work/shared-folders")
+            [ -z "$left" ] && pass || fail "the README's removal through build/$manifest leaves: $left"
+        else
+            fail "the README's removal through build/$manifest fails"
+        fi
+    }
+    uninstalls install_manifest.txt
+    uninstalls install_manifest_program.txt program
+else
+    echo "skipped: $build is not a plain build with the README's layout; its install steps were not run"
+fi
+
+# The completions of bash, zsh and fish offer the same words: the option words of the
+# manual page's synopsis, and /t, /s and /d also with -, as the program takes them.
+if command -v man >/dev/null; then
+    synopsis=$(render "${pages[0]}" 80 | section SYNOPSIS | grep -oE -- "--[a-z]+|'[-/]\?'|\[/[a-z]" |
+        sed "s/^\[//; s/'//g; p; s|^/\([tsd]\)$|-\1|" | sort -u | tr '\n' ' ')
+    completions=$root/completions
+    # shellcheck disable=SC1091 # the completion is a file of the tree
+    from_bash=$(source "$completions/vessarin.bash" && COMP_WORDS=(vessarin '') COMP_CWORD=1 &&
+        _vessarin 2>/dev/null; printf '%s\n' "${COMPREPLY[@]}" | sort -u | tr '\n' ' ')
+    from_zsh=$(sed -n "s/^  '\([^:']*\):.*/\1/p" "$completions/_vessarin" | sort -u | tr '\n' ' ')
+    from_fish=$(sed -n "s/^complete -c vessarin -f -a '\([^']*\)'.*/\1/p" "$completions/vessarin.fish" |
+        tr ' ' '\n' | sort -u | tr '\n' ' ')
+    for shell in bash zsh fish; do
+        words=from_$shell
+        [ "${!words}" = "$synopsis" ] && pass || fail "the $shell completion offers '${!words}', the synopsis '$synopsis'"
+    done
+fi
+
 finish documentation

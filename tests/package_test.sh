@@ -1,37 +1,210 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it: its control fields, its file list, that the
-# program unpacked from it runs, and that lintian finds no error in it.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-cmake --workflow --preset package >/dev/null
-deb=build-package/vessarin_$(sed -n 's/^project(vessarin VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)_$(dpkg --print-architecture).deb
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The Debian packages as a Debian user meets them: built by dpkg-buildpackage from a copy of
+# the tree, their fields, file lists and symbols, lintian and blhc with nothing to say, then
+# installed with dpkg into an empty root, the README's C example built against
+# libvessarin-dev through pkg-config and run, and everything removed again.
+#
+#   package_test.sh [FOLDER]
+#
+# With a FOLDER that holds the packages and the build.log of packaging/build-debs.sh (as
+# tools/release.sh leaves them), those are tested; without one, they are built first into
+# build-package/, and built again into build-package/second, later, with another umask and
+# time zone and without the tests, which diffoscope must find the same bytes (the rest of
+# a release is built twice by tools/release.sh). Installing with dpkg needs root.
+# shellcheck source-path=SCRIPTDIR source=harness.sh
+source "$(dirname "$0")/harness.sh"
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root" || exit 1
 
-for field in Package:vessarin Section:games Priority:optional; do
-    value=$(dpkg-deb -f "$deb" "${field%%:*}")
-    [ "$value" = "${field#*:}" ] || { echo "package: ${field%%:*} is '$value'"; exit 1; }
+version=$(sed -n 's/^project(vessarin VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+arch=$(dpkg --print-architecture)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+debs=${1:-}
+if [ -z "$debs" ]; then
+    debs=build-package
+    rm -rf "$debs"
+    # blhc reads the compiler's lines one at a time, which a parallel build interleaves.
+    if ! DEB_BUILD_OPTIONS=parallel=1 bash packaging/build-debs.sh "$debs" >/dev/null; then
+        fail "dpkg-buildpackage failed"
+        finish package
+    fi
+    if (umask 077 && export TZ=Pacific/Kiritimati DEB_BUILD_OPTIONS="nocheck parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-2}" &&
+        bash packaging/build-debs.sh "$debs/second" -Pnocheck >/dev/null); then
+        for deb in "$debs"/*.deb; do
+            if diffoscope --no-progress --text "$work/diffoscope" "$deb" "$debs/second/${deb##*/}" >/dev/null 2>&1; then
+                pass
+            else
+                fail "a second build of ${deb##*/} differs:"
+                head -n 40 "$work/diffoscope"
+            fi
+        done
+    else
+        fail "the second dpkg-buildpackage failed"
+    fi
+fi
+debs=$(cd "$debs" && pwd)
+
+# One version and one maintainer everywhere: CMake's project version is the Debian
+# changelog's upstream version and the changelog's latest release, and debian/control's
+# maintainer signs the changelog and is the copyright's contact.
+debian_version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+[ "$debian_version" = "$version-1" ] && pass || fail "debian/changelog is at $debian_version, CMake at $version"
+latest=$(sed -n 's/^## \[\([0-9][0-9.]*\)\] - .*/\1/p' CHANGELOG.md | head -n 1)
+[ "$latest" = "$version" ] && pass || fail "CHANGELOG.md's latest release is $latest, CMake's version $version"
+maintainer=$(sed -n 's/^Maintainer: //p' debian/control)
+signer=$(dpkg-parsechangelog -l debian/changelog -S Maintainer)
+contact=$(sed -n 's/^Upstream-Contact: //p' debian/copyright)
+[ -n "$maintainer" ] && [ "$signer" = "$maintainer" ] && [ "$contact" = "$maintainer" ] && pass ||
+    fail "maintainer '$maintainer', changelog signed by '$signer', copyright's contact '$contact'"
+
+deb() {
+    echo "$debs/${1}_$version-1_$arch.deb"
+}
+for package in vessarin libvessarin1 libvessarin-dev vessarin-dbgsym libvessarin1-dbgsym; do
+    [ -f "$(deb "$package")" ] && pass || fail "no package $(deb "$package")"
 done
-dpkg-deb -f "$deb" Depends | grep -q '^libc6 ' || { echo "package: Depends lacks libc6"; exit 1; }
 
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/files"
-cat >"$work/expected" <<'LIST'
+# field PACKAGE FIELD VALUE: the control field, exactly.
+field() {
+    local value
+    value=$(dpkg-deb -f "$(deb "$1")" "$2")
+    [ "$value" = "$3" ] && pass || fail "$1: $2 is '$value', not '$3'"
+}
+field vessarin Section games
+field libvessarin1 Section libs
+field libvessarin-dev Section libdevel
+field libvessarin1 Multi-Arch same
+field libvessarin-dev Depends "libvessarin1 (= $version-1)"
+for package in vessarin libvessarin1; do
+    dpkg-deb -f "$(deb "$package")" Depends | grep -q '^libc6 (>= ' && pass || fail "$package does not depend on libc6"
+done
+dpkg-deb --ctrl-tarfile "$(deb libvessarin1)" | tar -xOf - ./symbols >"$work/symbols"
+cat >"$work/want-symbols" <<SYMBOLS
+libvessarin.so.1 libvessarin1 #MINVER#
+* Build-Depends-Package: libvessarin-dev
+ vessarin_run@Base 1.00
+ vessarin_version@Base 1.00
+SYMBOLS
+diff -u "$work/want-symbols" "$work/symbols" && pass || fail "libvessarin1's symbols file"
+
+# Exactly these files (and links) in each package.
+files() {
+    dpkg-deb -c "$(deb "$1")" | awk '$1 !~ /^d/ { print $6 }' | sort
+}
+expect_files() {
+    local package=$1
+    sed "s/MULTIARCH/$multiarch/" >"$work/want-$package"
+    files "$package" >"$work/got-$package"
+    diff -u "$work/want-$package" "$work/got-$package" && pass || fail "$package: unexpected file list"
+}
+expect_files vessarin <<'LIST'
 ./usr/games/vessarin
+./usr/share/bash-completion/completions/vessarin
+./usr/share/doc/vessarin/changelog.Debian.gz
 ./usr/share/doc/vessarin/changelog.gz
 ./usr/share/doc/vessarin/copyright
+./usr/share/fish/vendor_completions.d/vessarin.fish
+./usr/share/lintian/overrides/vessarin
 ./usr/share/man/ja/man6/vessarin.6.gz
 ./usr/share/man/man6/vessarin.6.gz
+./usr/share/zsh/vendor-completions/_vessarin
 LIST
-diff -u "$work/expected" "$work/files" || { echo "package: unexpected file list"; exit 1; }
+expect_files libvessarin1 <<'LIST'
+./usr/lib/MULTIARCH/libvessarin.so.1
+./usr/lib/MULTIARCH/libvessarin.so.1.0.0
+./usr/share/doc/libvessarin1/changelog.Debian.gz
+./usr/share/doc/libvessarin1/changelog.gz
+./usr/share/doc/libvessarin1/copyright
+./usr/share/lintian/overrides/libvessarin1
+LIST
+expect_files libvessarin-dev <<'LIST'
+./usr/include/vessarin.h
+./usr/lib/MULTIARCH/cmake/vessarin/vessarinConfig.cmake
+./usr/lib/MULTIARCH/cmake/vessarin/vessarinConfigVersion.cmake
+./usr/lib/MULTIARCH/cmake/vessarin/vessarinTargets-none.cmake
+./usr/lib/MULTIARCH/cmake/vessarin/vessarinTargets.cmake
+./usr/lib/MULTIARCH/libvessarin.so
+./usr/lib/MULTIARCH/pkgconfig/vessarin.pc
+./usr/share/doc/libvessarin-dev/changelog.Debian.gz
+./usr/share/doc/libvessarin-dev/changelog.gz
+./usr/share/doc/libvessarin-dev/copyright
+./usr/share/lintian/overrides/libvessarin-dev
+./usr/share/man/man3/vessarin_run.3.gz
+./usr/share/man/man3/vessarin_version.3.gz
+./usr/share/vessarin/readings.schema.json
+LIST
 
-dpkg-deb -x "$deb" "$work/root"
-LC_ALL=C.UTF-8 "$work/root/usr/games/vessarin" /d3,20 | cmp - tests/expected/day-3-20.txt
-zcat "$work/root/usr/share/man/man6/vessarin.6.gz" | cmp - man/vessarin.6
-
+# lintian, every tag shown down to the pedantic and informational ones, has nothing to
+# say; the one override is explained where it is kept.
 if command -v lintian >/dev/null; then
-    status=0
-    lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || status=$?
-    grep -v 'running with root privileges' "$work/lintian" || true
-    [ $status = 0 ] || { echo "package: lintian reports errors"; exit 1; }
+    lintian -I --pedantic "$debs"/*.deb 2>&1 | grep -v 'running with root privileges' >"$work/lintian"
+    [ ! -s "$work/lintian" ] && pass || { fail "lintian reports:"; cat "$work/lintian"; }
+else
+    fail "lintian is not installed"
 fi
-echo "package: $deb is complete, runs, and lintian finds no error"
+# blhc finds every compiler and linker line with the hardening flags that dpkg-buildflags
+# gives (PIE is the compiler's default on Debian, so no line names it).
+if command -v blhc >/dev/null; then
+    blhc "$debs/build.log" >"$work/blhc" 2>&1 && [ ! -s "$work/blhc" ] && pass ||
+        { fail "blhc reports:"; head -n 20 "$work/blhc"; }
+else
+    fail "blhc is not installed"
+fi
+
+# Installed with dpkg into an empty root. The root holds no C library, so the packages'
+# dependencies are taken from this system's record of them, and the programs run with its
+# C library: dpkg --root installs, it does not make a system to run in.
+if [ "$(id -u)" != 0 ]; then
+    fail "installing the packages with dpkg --root needs root"
+    finish package
+fi
+system=$work/root
+admin=$system/var/lib/dpkg
+mkdir -p "$admin/info" "$admin/updates"
+: >"$admin/available"
+for package in $(dpkg-deb -f "$(deb vessarin)" Depends | tr ',' '\n' | sed 's/^ *\([^ (]*\).*/\1/' | sort -u); do
+    dpkg-query -s "$package" >>"$admin/status" && echo >>"$admin/status"
+done
+# What dpkg made: directories it keeps track of, and its database.
+find "$system" -mindepth 1 | sort >"$work/before"
+packages=("$(deb vessarin)" "$(deb libvessarin1)" "$(deb libvessarin-dev)")
+if dpkg --root="$system" --force-script-chrootless -i "${packages[@]}" >"$work/dpkg.log" 2>&1; then
+    pass
+else
+    fail "dpkg -i into the empty root:"
+    cat "$work/dpkg.log"
+fi
+LC_ALL=C.UTF-8 "$system/usr/games/vessarin" /d3,20 | cmp -s - tests/expected/day-3-20.txt && pass ||
+    fail "the installed program does not read /d3,20"
+zcat "$system/usr/share/man/man6/vessarin.6.gz" | cmp -s - man/vessarin.6 && pass ||
+    fail "the installed manual page is not man/vessarin.6"
+[ "$(readlink "$system/usr/share/man/man3/vessarin_version.3.gz")" = vessarin_run.3.gz ] && pass ||
+    fail "vessarin_version(3) is not a link to vessarin_run(3)"
+
+# The README's C example, built as printed against the installed libvessarin-dev.
+sed -n '/^<!-- library example: c -->/,/^```$/p' README.md | sed '1,2d;$d' >"$work/day.c"
+sed -n '/^<!-- library example: c-output -->/,/^```$/p' README.md | sed '1,2d;$d' >"$work/day.txt"
+command=$(sed -n '/^<!-- library example: c -->/,/^<!-- library example: c-output -->/p' README.md |
+    sed -n 's/^\(cc -o day day.c .*\) && \.\/day$/\1/p')
+[ -n "$command" ] && pass || fail "the README's command that builds the C example is missing"
+if (cd "$work" && PKG_CONFIG_PATH=$system/usr/lib/$multiarch/pkgconfig bash -c "$command") &&
+    LD_LIBRARY_PATH=$system/usr/lib/$multiarch "$work/day" >"$work/day.out" && cmp -s "$work/day.out" "$work/day.txt"; then
+    pass
+else
+    fail "the README's C example against libvessarin-dev"
+fi
+flags=$(PKG_CONFIG_PATH=$system/usr/lib/$multiarch/pkgconfig pkg-config --cflags vessarin)
+[[ $flags == "-I$system/"* ]] && pass || fail "vessarin.pc does not find the root it is installed in: $flags"
+
+if dpkg --root="$system" --force-script-chrootless -P vessarin libvessarin-dev libvessarin1 >"$work/dpkg.log" 2>&1; then
+    pass
+else
+    fail "dpkg -P in the root:"
+    cat "$work/dpkg.log"
+fi
+# Nothing is left but dpkg's own database.
+find "$system" -mindepth 1 -not -path "$admin/*" | sort >"$work/after"
+left=$(comm -13 "$work/before" "$work/after")
+[ -z "$left" ] && pass || fail "left after removing the packages: $left"
+
+finish package

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# libvessarin as a C programmer meets it: installed with DESTDIR under a prefix, found
+# libvessarin as a C programmer meets it: installed under a prefix of its own, found
 # through pkg-config (and CMake's find_package), compared with the installed terminal
 # program in all three character sets, its contract checked from eight threads, and the
 # README's C and Python examples run as printed.
@@ -8,24 +8,28 @@ build=${1:?usage: library_test.sh BUILD-FOLDER}
 source "$(dirname "$0")/../harness.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-stage=$work/stage
-prefix=/usr/local
+# Installed the way a user installs into a private folder: the prefix given at install
+# time, not at configure time, so vessarin.pc must find it from where it lies.
+prefix=$work/prefix
+# The build's own folder for programs: bin, or games in the Debian packages' build.
+bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 
-DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
-pc=$(find "$stage" -name vessarin.pc)
-export PKG_CONFIG_PATH=${pc%/*} PKG_CONFIG_SYSROOT_DIR=$stage
+cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+pc=$(find "$prefix" -name vessarin.pc)
+export PKG_CONFIG_PATH=${pc%/*}
 flags=$(pkg-config --cflags --libs vessarin) || fail "pkg-config does not find vessarin"
-# Some versions of pkg-config put the sysroot before a variable, some do not.
 libdir=$(pkg-config --variable=libdir vessarin)
-libdir=${libdir#"$stage"}
-export LD_LIBRARY_PATH=$stage$libdir
-library=$stage$libdir/libvessarin.so.1
+[ "$(cd "$libdir" && pwd -P)" = "$(cd "${pc%/*}/.." && pwd -P)" ] && pass ||
+    fail "vessarin.pc's libdir $libdir is not the folder it was installed in"
+export LD_LIBRARY_PATH=$libdir
+library=$libdir/libvessarin.so.1
 
 # What is installed, and what the library exports and needs.
 for file in "$prefix/include/vessarin.h" "$libdir/libvessarin.so" "$libdir/libvessarin.so.1" \
     "$libdir/libvessarin.so.1.0.0" "$libdir/pkgconfig/vessarin.pc" "$libdir/cmake/vessarin/vessarinConfig.cmake" \
-    "$prefix/bin/vessarin"; do
-    [ -e "$stage$file" ] && pass || fail "not installed: $file"
+    "$prefix/$bindir/vessarin" "$prefix/share/vessarin/readings.schema.json" "$prefix/share/man/man3/vessarin_run.3" \
+    "$prefix/share/man/man3/vessarin_version.3"; do
+    [ -e "$file" ] && pass || fail "not installed: $file"
 done
 symbols=$(nm -D --defined-only "$library" | awk '{ print $3 }' | sort | tr '\n' ' ')
 [ "$symbols" = "vessarin_run vessarin_version " ] && pass || fail "the library defines: $symbols"
@@ -45,7 +49,7 @@ printf '#include <vessarin.h>\nint main() { return vessarin_version()[0] == 0x31
 
 # The library against the installed program: the same bytes on the same stream, the same
 # status, in each character set.
-program=$stage$prefix/bin/vessarin
+program=$prefix/$bindir/vessarin
 cases=(
     "/t1990,5,3 /sKATOH,JUNPEI /d3,20" "/d3,20 /sKATOH,JUNPEI /t1990,5,3" "/sKATOH,BCD" "/sA,E" "/sKATOH, /sJUNPEI"
     "/t2009,2,29" "-T1990,5,3" "--help" "-?" "/?" "--version" "" "/x" "/t1990,13,1" "x /t1990,5,3 --help"
@@ -100,7 +104,7 @@ add_executable(consumer consumer.c)
 target_link_libraries(consumer PRIVATE vessarin::vessarin)
 CMAKE
 cp "$here/run_words.c" "$work/consumer/consumer.c"
-if cmake -S "$work/consumer" -B "$work/consumer/build" -DCMAKE_PREFIX_PATH="$stage$prefix" >/dev/null &&
+if cmake -S "$work/consumer" -B "$work/consumer/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null &&
     cmake --build "$work/consumer/build" >/dev/null &&
     "$work/consumer/build/consumer" 0 /d3,20 | cmp -s - <(LC_ALL=C.UTF-8 "$program" /d3,20); then
     pass

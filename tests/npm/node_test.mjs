@@ -20,9 +20,21 @@ const filler = (count, text) => text.repeat(count);
 // Linux takes a word of up to 128 KiB, its terminating NUL included.
 const LONGEST = 131071;
 
-await check('the interface is read, run, version and nothing else', () => {
+await check('the interface is isReadingRefused, read, run, version and nothing else', () => {
   const names = Object.keys(vessarin).sort().join(' ');
-  return names === 'read run version' ? '' : `exports ${names}`;
+  return names === 'isReadingRefused read run version' ? '' : `exports ${names}`;
+});
+
+// The type guard holds for read's refusals alone, not for other errors or values.
+await check('isReadingRefused tells a refusal from other errors', () => {
+  let refusal;
+  try {
+    vessarin.read(['/t1990,13,3']);
+  } catch (error) {
+    refusal = error;
+  }
+  const others = [new RangeError('x'), new TypeError('x'), Object.assign(new Error('x'), { index: 0, field: null }), null, 'x'];
+  return vessarin.isReadingRefused(refusal) && !others.some((value) => vessarin.isReadingRefused(value)) ? '' : 'it does not';
 });
 
 await check('version is the terminal program\'s', () => {
@@ -269,6 +281,23 @@ for (const [name, line, status] of FAULTS) {
 // npx starts the bin through libuv, which makes the standard streams blocking again, so a
 // non-blocking pipe reaches only the installed bin as it was made.
 const BIN = join(project, 'node_modules', '.bin', 'vessarin');
+
+// Bytes that are not UTF-8: the installed bin reads them from /proc/self/cmdline as the
+// terminal program gets them, where Node.js's decoded words would hold U+FFFD, three
+// separator bytes. npx decodes them before the bin starts, as the package's README says.
+const RAW_WORDS = [
+  "$'/sKATOH\\x80JUNPEI'",
+  "$'/sKATOH\\xff\\xfeJUNPEI' /d3,20",
+  "--json $'/sSATOH\\xc3YUKI'",
+  "'' $'/sA\\x80B' x",
+];
+for (const words of RAW_WORDS) {
+  await check(`the installed bin on the bytes of ${words}`, () => compare(shell(`$VESSARIN ${words}`, program), shell(`$VESSARIN ${words}`, BIN)));
+}
+await check("npx vessarin $'/sKATOH\\x80JUNPEI' reads no given name, as the README says", () => {
+  const got = shell("$VESSARIN $'/sKATOH\\x80JUNPEI'", NPX);
+  return got.stdout.startsWith('《 KATOH  さんの姓名数 》\n') ? '' : `it prints ${got.stdout.split('\n')[0]}`;
+});
 await check('the installed bin on a full non-blocking pipe', () => {
   const line = `/usr/bin/python3 -c '
 import os, subprocess, sys

@@ -18,13 +18,13 @@ function runTool(args, options = {}) {
 }
 
 // The module, its types, the bin, the README and the licence, and the manifest npm adds.
-const FILES = ['LICENSE', 'README.md', 'bin/vessarin.js', 'package.json', 'vessarin.d.ts', 'vessarin.js'];
+const FILES = ['LICENSE', 'README.md', 'bin/vessarin.js', 'package.json', 'readings.schema.json', 'vessarin.d.ts', 'vessarin.js'];
 
 const unpacked = (file) => spawnSync('tar', ['-xzOf', tarball, `package/${file}`], { encoding: 'utf8', maxBuffer: 1 << 26 }).stdout;
 const inlined = /var MODULE = "([A-Za-z0-9+/=]*)"/.exec(unpacked('vessarin.js'));
 const moduleBytes = inlined ? Buffer.from(inlined[1], 'base64') : Buffer.alloc(0);
 
-await check('the tarball holds the module, its types, the bin, README and licence, nothing else', () => {
+await check('the tarball holds the module, its types, the bin, the schema, README and licence, nothing else', () => {
   const listing = spawnSync('tar', ['-tzf', tarball], { encoding: 'utf8' });
   const files = listing.stdout.split('\n').filter((line) => line !== '').sort();
   const want = FILES.map((file) => `package/${file}`);
@@ -91,6 +91,39 @@ await check('a TypeScript consumer type-checks under tsc --strict, and its mista
   }));
   const tsc = runTool([tool('typescript/bin/tsc'), '--strict', '-p', join(project, 'tsconfig.json')]);
   return tsc.status === 0 ? '' : `tsc: ${tsc.stdout}${tsc.stderr}`;
+});
+
+// The README's JavaScript examples as a TypeScript user copies them, each file a module
+// type-checked under --strict with Node.js's types: the examples narrow what may be absent
+// and what a catch clause holds, as TypeScript wants.
+await check("the package README's JavaScript examples type-check as .ts under tsc --strict", () => {
+  const project = installPackage();
+  const readme = readFileSync(join(project, 'node_modules', 'vessarin', 'README.md'), 'utf8');
+  const examples = [...readme.matchAll(/^```js\n([\s\S]*?)^```$/gm)].map((match) => match[1]);
+  examples.forEach((text, i) => writeFileSync(join(project, `example-${i + 1}.ts`), text));
+  writeFileSync(join(project, 'tsconfig.json'), JSON.stringify({
+    compilerOptions: {
+      module: 'nodenext', target: 'es2022', lib: ['es2022'], noEmit: true,
+      typeRoots: [join(root, 'node_modules', '@types')], types: ['node'],
+    },
+    files: examples.map((_, i) => `example-${i + 1}.ts`),
+  }));
+  const tsc = runTool([tool('typescript/bin/tsc'), '--strict', '-p', join(project, 'tsconfig.json')]);
+  return examples.length < 3 ? `${examples.length} examples` : tsc.status === 0 ? '' : `tsc: ${tsc.stdout}${tsc.stderr}`;
+});
+
+// What the exports map gives besides the module: the manifest, which require reads, and
+// the schema, which an import with a JSON attribute reads.
+await check('vessarin/package.json and vessarin/readings.schema.json are exported', () => {
+  const project = installPackage();
+  const script = join(project, 'exports.mjs');
+  writeFileSync(script, `import { createRequire } from 'node:module';
+import schema from 'vessarin/readings.schema.json' with { type: 'json' };
+const manifest = createRequire(import.meta.url)('vessarin/package.json');
+console.log(manifest.version, schema.type, Object.keys(schema.properties).includes('page'));
+`);
+  const got = spawnSync('node', [script], { cwd: project, encoding: 'utf8' });
+  return got.status === 0 && got.stdout === '1.0.0 object true\n' ? '' : `status ${got.status}: ${got.stdout}${got.stderr}`;
 });
 
 // The record's schema as a TypeScript type: what the schema says of each value's shape,

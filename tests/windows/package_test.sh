@@ -1,24 +1,30 @@
 #!/usr/bin/env bash
-# Makes the zip with CPack and checks what a Windows user unpacks: the program at the top,
-# needing no DLL beyond Windows' own, and the texts as Notepad reads them.
+# Makes the zip with CPack, or takes one already made (tools/release.sh's), and checks what
+# a Windows user unpacks: the program at the top, needing no DLL beyond Windows' own, the
+# texts as Notepad reads them, and the schema.
 #   package_test.sh CPACK CPACK-CONFIG OBJDUMP
-cpack=${1:?usage: package_test.sh CPACK CPACK-CONFIG OBJDUMP}
-config=${2:?}
-objdump=${3:?}
+#   package_test.sh ZIP OBJDUMP
 # shellcheck source-path=SCRIPTDIR source=../harness.sh
 source "$(dirname "$0")/../harness.sh"
-
-if ! "$cpack" -G ZIP --config "$config" -B "$work/package" >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log"
-    fail "cpack failed"
-    finish windows_package
+if [[ ${1:?usage: package_test.sh CPACK CPACK-CONFIG OBJDUMP | ZIP OBJDUMP} == *.zip ]]; then
+    zip=$1
+    objdump=${2:?}
+else
+    cpack=$1
+    config=${2:?}
+    objdump=${3:?}
+    if ! "$cpack" -G ZIP --config "$config" -B "$work/package" >"$work/cpack.log" 2>&1; then
+        cat "$work/cpack.log"
+        fail "cpack failed"
+        finish windows_package
+    fi
+    zip=$(find "$work/package" -maxdepth 1 -name 'vessarin-*-win64.zip')
 fi
-zip=$(find "$work/package" -maxdepth 1 -name 'vessarin-*-win64.zip')
 if [ -f "$zip" ]; then pass; else fail "no vessarin-*-win64.zip: $(ls "$work/package")"; finish windows_package; fi
 
 # Exactly these files, at the top of the zip: nothing of the Debian package's layout.
 listing=$(cmake -E tar tf "$zip" | sort | tr '\n' ' ')
-if [ "$listing" = "LICENSE.txt README.txt vessarin.exe " ]; then pass; else fail "the zip holds: $listing"; fi
+if [ "$listing" = "LICENSE.txt README.txt readings.schema.json vessarin.exe " ]; then pass; else fail "the zip holds: $listing"; fi
 
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
@@ -32,6 +38,9 @@ for text in README.txt LICENSE.txt; do
         fail "$text is not UTF-8 with a byte order mark and CR LF line ends"
     fi
 done
+
+here=$(cd "$(dirname "$0")/../.." && pwd)
+if cmp -s "$work/unpacked/readings.schema.json" "$here/schema/readings.schema.json"; then pass; else fail "the zip's readings.schema.json is not schema/readings.schema.json"; fi
 
 # A console program that imports only KERNEL32, the C runtime (msvcrt or the UCRT) and
 # USER32, for its console's window: libgcc and libstdc++ are linked in.

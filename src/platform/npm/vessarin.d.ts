@@ -1,6 +1,13 @@
 // The readings of vessarin, a numerology fortune teller with Japanese output, composed by
 // the same core as the terminal program, compiled to WebAssembly and inlined in the module.
 
+/**
+ * One argument word: a string, written to the core as UTF-8, or the word's bytes as a
+ * system hands them over, which may be any bytes but zero (a Linux command line's bytes
+ * need not be UTF-8).
+ */
+export type Word = string | Uint8Array;
+
 /** What the terminal program does with one command line. */
 export interface RunResult {
   /**
@@ -26,7 +33,7 @@ export interface RunResult {
  * @throws {TypeError} when a word is not a string or holds a NUL character, which no
  * argument word can.
  */
-export function run(words: readonly string[]): RunResult;
+export function run(words: readonly Word[]): RunResult;
 
 /**
  * Reads these words as `vessarin --json WORDS` does and returns its record: the readings
@@ -38,10 +45,16 @@ export function run(words: readonly string[]): RunResult;
  * module's input capacity (the first word that does not fit is named).
  * @throws {TypeError} when a word is not a string or holds a NUL character.
  */
-export function read(words: readonly string[]): Readings;
+export function read(words: readonly Word[]): Readings;
 
 /** The program's version. */
 export const version: "1.00";
+
+/**
+ * Whether a thrown value is the refusal of `read`: narrows the `unknown` of a catch clause
+ * to `ReadingRefused`.
+ */
+export function isReadingRefused(error: unknown): error is ReadingRefused;
 
 /** The error of `read` for words that give no record. Its message is the usage text. */
 export interface ReadingRefused extends RangeError {

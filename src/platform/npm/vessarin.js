@@ -30,7 +30,9 @@ function core() {
 }
 
 // A word is what a process receives as one argument: a string without a NUL character, which
-// would end it there. Such words are a caller's mistake, as they are for child_process.spawn.
+// would end it there, or the bytes of one (a Uint8Array without a zero byte), as a system
+// hands them over before anything decodes them. Other words are a caller's mistake, as they
+// are for child_process.spawn.
 function checkWords(words, caller) {
   if (!Array.isArray(words)) {
     throw new TypeError(`${caller}: the words must be an array of strings`);
@@ -39,6 +41,12 @@ function checkWords(words, caller) {
   // string, as it would be for spawn, rather than one that forEach would skip.
   for (let index = 0; index < words.length; ++index) {
     const word = words[index];
+    if (word instanceof Uint8Array) {
+      if (word.includes(0)) {
+        throw new TypeError(`${caller}: words[${index}] holds a zero byte, which no argument word can`);
+      }
+      continue;
+    }
     if (typeof word !== 'string') {
       throw new TypeError(`${caller}: words[${index}] is not a string`);
     }
@@ -56,6 +64,15 @@ function putWords(words) {
   const input = new Uint8Array(core().memory.buffer, core().vessarin_input(), capacity);
   let at = 0;
   for (const word of words) {
+    if (word instanceof Uint8Array) {
+      if (at + word.length >= capacity) {
+        return -1;
+      }
+      input.set(word, at);
+      at += word.length;
+      input[at++] = 0;
+      continue;
+    }
     const { read, written } = encoder.encodeInto(word, input.subarray(at));
     if (read < word.length || at + written >= capacity) {
       return -1;
@@ -151,4 +168,10 @@ export function read(words) {
     throw refusal(index, null);
   }
   return JSON.parse(text);
+}
+
+// Whether a thrown value is the refusal of read, so that TypeScript code can narrow what a
+// catch clause holds (unknown) to the RangeError with the refused word's index and field.
+export function isReadingRefused(error) {
+  return error instanceof RangeError && typeof error.index === 'number' && 'field' in error;
 }

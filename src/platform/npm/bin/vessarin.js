@@ -106,7 +106,33 @@ function dieOfBrokenPipe() {
   process.kill(process.pid, 'SIGPIPE');
 }
 
-const { status, stream, text } = run(process.argv.slice(2));
+// Node.js decodes the arguments as UTF-8, turning an invalid byte into U+FFFD, three bytes
+// that the program reads as three separators where the terminal program reads one. On Linux
+// the kernel's own bytes are in /proc/self/cmdline, each argument ending in a zero byte,
+// the script's words last; they are taken when each decodes to the word Node.js gave.
+function argumentWords() {
+  const words = process.argv.slice(2);
+  if (process.platform !== 'linux' || words.length === 0) {
+    return words;
+  }
+  let fields;
+  try {
+    const bytes = readFileSync('/proc/self/cmdline');
+    fields = [];
+    for (let at = 0; at < bytes.length;) {
+      const end = bytes.indexOf(0, at);
+      fields.push(bytes.subarray(at, end < 0 ? bytes.length : end));
+      at = end < 0 ? bytes.length : end + 1;
+    }
+  } catch {
+    return words;
+  }
+  const raw = fields.slice(-words.length);
+  const decoder = new TextDecoder();
+  return raw.length === words.length && raw.every((bytes, i) => decoder.decode(bytes) === words[i]) ? raw : words;
+}
+
+const { status, stream, text } = run(argumentWords());
 const bytes = Buffer.from(text, 'utf8');
 if (stream === 'error') {
   // With standard error closed there is nobody to tell; the status still says it.
