@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdlib>
 #include <fcntl.h>
@@ -38,13 +39,33 @@ bool is_one_of(std::string_view name, std::initializer_list<std::string_view> ke
     return std::ranges::any_of(keys, [name](std::string_view key) { return same_name(name, key); });
 }
 
+// The C library's strlen and memchr are bound on their first call, which costs more than the
+// few bytes of a locale's name that they would look at: these loops read the name in place.
+std::string_view c_string(const char* text)
+{
+    std::size_t size = 0;
+    while (text[size] != '\0') {
+        ++size;
+    }
+    return {text, size};
+}
+
+std::size_t index_of(std::string_view text, char c)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] != c) {
+        ++i;
+    }
+    return i < text.size() ? i : std::string_view::npos;
+}
+
 // The locale name that setlocale(LC_CTYPE, "") looks at, by the same precedence.
 std::string_view locale_from_environment()
 {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(variable);
         if (value != nullptr && *value != '\0') {
-            return value;
+            return c_string(value);
         }
     }
     return {};
@@ -77,6 +98,11 @@ std::optional<off_t> end_to_extend(int fd)
     if (fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
         return std::nullopt;
     }
+    // A file-size limit would otherwise kill the process halfway through the page, before
+    // it could take the part it wrote back and say why: ignored, the signal leaves the write
+    // failing with EFBIG instead. Only a regular file has such a limit, so nothing else
+    // pays for the call.
+    std::signal(SIGXFSZ, SIG_IGN);
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0) {
         return std::nullopt;
@@ -111,11 +137,11 @@ Charset charset_from_name(std::string_view name)
 std::string_view codeset_of_locale_name(std::string_view locale)
 {
     // language[_territory][.codeset][@modifier]: the modifier may itself hold a dot.
-    const auto at = locale.find('@');
+    const auto at = index_of(locale, '@');
     if (at != std::string_view::npos) {
         locale = std::string_view(locale.data(), at);
     }
-    const auto dot = locale.find('.');
+    const auto dot = index_of(locale, '.');
     if (dot == std::string_view::npos) {
         return {};
     }

@@ -35,7 +35,8 @@ bool write_all(int fd, std::string_view bytes);
 // quota), the file is cut back to its end before the first of them, errno staying the
 // write's. A pipe, a terminal or a device keeps what it took, since nothing can take that
 // back; so does a file written in its middle, whose old bytes a cut would lose, and a file
-// that another writer extended meanwhile.
+// that another writer extended meanwhile. Writing to a regular file ignores SIGXFSZ from
+// then on, so that a file-size limit is a failed write (EFBIG) and not the process's death.
 bool write_whole(int fd, std::string_view bytes);
 
 } // namespace vessarin

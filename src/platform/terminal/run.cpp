@@ -6,7 +6,6 @@
 #include "platform/posix/console.hpp"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -43,10 +42,6 @@ void print_usage()
 
 int run(int argc, const char* const* argv)
 {
-    // A file-size limit would otherwise kill the process halfway through the page, before
-    // it could take the part it wrote back and say why: ignored, the signal leaves the write
-    // failing with EFBIG instead.
-    std::signal(SIGXFSZ, SIG_IGN);
     Page page;
     const std::span<const char* const> words(argv + (argc > 0 ? 1 : 0), argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     const Outcome outcome = compose_run(words, page);
