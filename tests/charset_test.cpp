@@ -75,14 +75,9 @@ TEST(Encode, WholePagesOfEveryTextAsIconvWritesThem)
 {
     std::vector<std::string> pages;
     for (const auto& row : TEXT_ROWS) {
-        std::istringstream split(row.words);
-        std::vector<std::string> words{std::istream_iterator<std::string>(split), {}};
-        std::vector<const char*> pointers;
-        for (const auto& word : words) {
-            pointers.push_back(word.c_str());
-        }
+        const testing::Words words(row.words);
         Page page;
-        ASSERT_TRUE(compose_readings(pointers, page)) << row.words;
+        ASSERT_TRUE(compose_readings(words.pointers, page)) << row.words;
         pages.emplace_back(page.text());
     }
     Page usage;

@@ -3,6 +3,7 @@
 // ways.
 #include "front/charset.hpp"
 #include "front/entry.hpp"
+#include "support.hpp"
 #include "text_rows.hpp"
 
 #include <gtest/gtest.h>
@@ -37,13 +38,8 @@ std::vector<NamedPage> every_page()
 {
     std::vector<NamedPage> pages;
     for (const auto& row : TEXT_ROWS) {
-        std::istringstream split(row.words);
-        std::vector<std::string> words{std::istream_iterator<std::string>(split), {}};
-        std::vector<const char*> pointers;
-        for (const auto& word : words) {
-            pointers.push_back(word.c_str());
-        }
-        pages.push_back(page_of(pointers));
+        const testing::Words words(row.words);
+        pages.push_back(page_of(words.pointers));
     }
     pages.push_back(page_of({"/t1990,5,3", "/sKATOH,JUNPEI", "/d3,20"}));
     pages.push_back(page_of({"--help"}));

@@ -5,7 +5,9 @@
 #include "front/requests.hpp"
 
 #include <initializer_list>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,5 +35,21 @@ inline std::string page_for(std::initializer_list<const char*> words)
     compose_page(*requests, page);
     return std::string(page.text());
 }
+
+// Words written as one line, split at its spaces, and pointers to them as main receives its
+// arguments; the pointers live as long as the Words.
+struct Words {
+    std::vector<std::string> words;
+    std::vector<const char*> pointers;
+
+    explicit Words(const char* line)
+    {
+        std::istringstream split(line);
+        words.assign(std::istream_iterator<std::string>(split), {});
+        for (const auto& word : words) {
+            pointers.push_back(word.c_str());
+        }
+    }
+};
 
 } // namespace vessarin::testing
