@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The Debian packages as a Debian user meets them: built by dpkg-buildpackage from a copy of
-# the tree, their fields, file lists and symbols, lintian and blhc with nothing to say, then
+# the tree, their fields, file lists and symbols, the source package unpacked again to the
+# tree, lintian and blhc with nothing to say, then
 # installed with dpkg into an empty root, the README's C example built against
 # libvessarin-dev through pkg-config and run, and everything removed again.
 #
 #   package_test.sh [FOLDER]
 #
-# With a FOLDER that holds the packages and the build.log of packaging/build-debs.sh (as
-# tools/release.sh leaves them), those are tested; without one, they are built first into
-# build-package/, and built again into build-package/second, later, with another umask and
-# time zone and without the tests, which diffoscope must find the same bytes (the rest of
-# a release is built twice by tools/release.sh). Installing with dpkg needs root.
+# With a FOLDER that holds the packages, the source package and the build.log of
+# packaging/build-debs.sh (as tools/release.sh leaves them), those are tested; without one,
+# they are built first into build-package/, and built again into build-package/second,
+# later, with another umask and time zone and without the tests, which diffoscope (for the
+# .deb files) and cmp (for the source package) must find the same bytes (the rest of a
+# release is built twice by tools/release.sh). Installing with dpkg needs root.
 # shellcheck source-path=SCRIPTDIR source=harness.sh
 source "$(dirname "$0")/harness.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,6 +40,9 @@ if [ -z "$debs" ]; then
                 head -n 40 "$work/diffoscope"
             fi
         done
+        for file in "$debs"/*.dsc "$debs"/*.tar.xz; do
+            cmp -s "$file" "$debs/second/${file##*/}" && pass || fail "a second build of ${file##*/} differs"
+        done
     else
         fail "the second dpkg-buildpackage failed"
     fi
@@ -60,6 +65,29 @@ contact=$(sed -n 's/^Upstream-Contact: //p' debian/copyright)
 deb() {
     echo "$debs/${1}_$version-1_$arch.deb"
 }
+
+# The source package: the .dsc names the upstream tarball and the debian/ one, and
+# dpkg-source unpacks it (checking both tarballs' sums) to the very files the packages were
+# built from.
+dsc=$debs/vessarin_$version-1.dsc
+if [ -f "$dsc" ]; then
+    [ "$(sed -n 's/^Format: //p' "$dsc")" = "3.0 (quilt)" ] && pass || fail "$dsc is not of the format 3.0 (quilt)"
+    sources=$(awk '/^Files:/ { files = 1; next } /^[^ ]/ { files = 0 } files { print $3 }' "$dsc" | sort | tr '\n' ' ')
+    [ "$sources" = "vessarin_$version-1.debian.tar.xz vessarin_$version.orig.tar.xz " ] && pass ||
+        fail "$dsc lists the files $sources"
+    if dpkg-source -x "$dsc" "$work/source" >"$work/dpkg-source.log" 2>&1; then
+        # The only thing dpkg-source adds is quilt's record of the patches it applied (none).
+        rm -rf "$work/source/.pc"
+        bash packaging/copy-tree.sh "$work/tree"
+        diff -r "$work/tree" "$work/source" >"$work/source.diff" && pass ||
+            { fail "the unpacked source package is not the tree:"; head -n 20 "$work/source.diff"; }
+    else
+        fail "dpkg-source -x $dsc:"
+        cat "$work/dpkg-source.log"
+    fi
+else
+    fail "no source package $dsc"
+fi
 for package in vessarin libvessarin1 libvessarin-dev vessarin-dbgsym libvessarin1-dbgsym; do
     [ -f "$(deb "$package")" ] && pass || fail "no package $(deb "$package")"
 done
@@ -135,17 +163,21 @@ expect_files libvessarin-dev <<'LIST'
 LIST
 
 # lintian, every tag shown down to the pedantic and informational ones, has nothing to
-# say; the one override is explained where it is kept.
+# say, on the binary packages and the source package; each override is explained where it
+# is kept.
 if command -v lintian >/dev/null; then
-    lintian -I --pedantic "$debs"/*.deb 2>&1 | grep -v 'running with root privileges' >"$work/lintian"
+    lintian -I --pedantic "$debs"/*.deb "$debs"/*.dsc 2>&1 | grep -v 'running with root privileges' >"$work/lintian"
     [ ! -s "$work/lintian" ] && pass || { fail "lintian reports:"; cat "$work/lintian"; }
 else
     fail "lintian is not installed"
 fi
 # blhc finds every compiler and linker line with the hardening flags that dpkg-buildflags
-# gives (PIE is the compiler's default on Debian, so no line names it).
+# gives (PIE is the compiler's default on Debian, so no line names it). The lines where
+# ctest shows the command of a test are left out (blhc matches its pattern against the
+# whole line): one test only checks with -fsyntax-only that a source file does not
+# compile, which builds nothing that a package holds.
 if command -v blhc >/dev/null; then
-    blhc "$debs/build.log" >"$work/blhc" 2>&1 && [ ! -s "$work/blhc" ] && pass ||
+    blhc --ignore-line '[0-9]+: Test command: .*' "$debs/build.log" >"$work/blhc" 2>&1 && [ ! -s "$work/blhc" ] && pass ||
         { fail "blhc reports:"; head -n 20 "$work/blhc"; }
 else
     fail "blhc is not installed"

@@ -4,7 +4,8 @@
 #
 #   bash tools/release.sh [--once] [--allow-dirty]
 #
-# dist/ gets the Debian packages (with their -dbgsym packages), the Windows zip, the npm
+# dist/ gets the Debian packages (with their -dbgsym packages) and the Debian source package
+# (the .dsc, the upstream tarball and the debian/ tarball), the Windows zip, the npm
 # tarball, the one-file web page (and the folder for a static host, site/, when the web
 # build makes one), the JSON schema of --json, and SHA256SUMS over all of them.
 #
@@ -14,7 +15,7 @@
 # for every build; the compilers map the copy's folder to "." (-ffile-prefix-map), npm and
 # dpkg fix the order and times in their archives, and the zip is made in UTC, since zip
 # keeps local times. The second build runs in another folder, later, with another umask and
-# time zone; diffoscope compares the .deb files and the tarball, cmp everything else.
+# time zone; diffoscope compares the .deb files and the npm tarball, cmp everything else.
 # --once leaves the second build out. A tree with changes that are not committed is
 # refused, unless --allow-dirty (then the copies hold the working tree's files).
 set -euo pipefail
@@ -94,7 +95,7 @@ build() {
         step "$name-debs" env DEB_BUILD_OPTIONS="nocheck parallel=$CMAKE_BUILD_PARALLEL_LEVEL" \
             bash packaging/build-debs.sh "$work/$name/debs" -Pnocheck
     fi
-    cp "$work/$name"/debs/*.deb "$out/"
+    cp "$work/$name"/debs/*.deb "$work/$name"/debs/*.dsc "$work/$name"/debs/*.tar.xz "$out/"
     # dpkg-buildflags maps the Debian build's folder itself; the other builds are told here.
     export CXXFLAGS="-ffile-prefix-map=$tree=."
     # The terminal program that the Windows, web and npm tests compare with.
@@ -137,9 +138,10 @@ check() {
 }
 check checksums sh -c "cd '$dist' && sha256sum --quiet -c SHA256SUMS && echo 'every file matches SHA256SUMS'"
 # The .deb files: fields, files, lintian, blhc on the build's log, and as root an install
-# into an empty root with the C example built against libvessarin-dev.
+# into an empty root with the C example built against libvessarin-dev; the source package:
+# lintian, and unpacked again to the tree.
 mkdir -p "$work/debs-under-test"
-cp "$dist"/*.deb "$work/first/debs/build.log" "$work/first/debs"/*.changes "$work/debs-under-test/"
+cp "$dist"/*.deb "$dist"/*.dsc "$dist"/*.tar.xz "$work/first/debs/build.log" "$work/first/debs"/*.changes "$work/debs-under-test/"
 check debian bash tests/package_test.sh "$work/debs-under-test"
 # The zip: its files, texts and imports; and its program is the very one the tests under
 # wine ran.
@@ -166,7 +168,7 @@ check web node_suite web build-web tests/web/module_test.mjs tests/web/browser_t
 # The schema is a JSON Schema, and every document of the program's tests follows it.
 check schema sh -c "/usr/bin/python3 -c 'import json, sys, jsonschema; jsonschema.Draft202012Validator.check_schema(json.load(open(sys.argv[1])))' '$dist/readings.schema.json' && cmp '$dist/readings.schema.json' '$tree/schema/readings.schema.json' && echo 'a valid JSON Schema 2020-12, the one the tests validate with'"
 # Every copy that was tested is still what dist/ holds.
-for file in "$dist"/*.deb "$dist/vessarin.html"; do
+for file in "$dist"/*.deb "$dist"/*.dsc "$dist"/*.tar.xz "$dist/vessarin.html"; do
     tested=$work/debs-under-test/${file##*/}
     [[ $file == *.html ]] && tested=$work/page-under-test/${file##*/}
     cmp -s "$file" "$tested" || { say "  ${file##*/} is not the file tested"; failures=$((failures + 1)); }
