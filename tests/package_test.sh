@@ -172,12 +172,10 @@ else
     fail "lintian is not installed"
 fi
 # blhc finds every compiler and linker line with the hardening flags that dpkg-buildflags
-# gives (PIE is the compiler's default on Debian, so no line names it). The lines where
-# ctest shows the command of a test are left out (blhc matches its pattern against the
-# whole line): one test only checks with -fsyntax-only that a source file does not
-# compile, which builds nothing that a package holds.
+# gives (PIE is the compiler's default on Debian, so no line names it). That includes the
+# test that a source does not compile, which is built as a target of its own for that.
 if command -v blhc >/dev/null; then
-    blhc --ignore-line '[0-9]+: Test command: .*' "$debs/build.log" >"$work/blhc" 2>&1 && [ ! -s "$work/blhc" ] && pass ||
+    blhc "$debs/build.log" >"$work/blhc" 2>&1 && [ ! -s "$work/blhc" ] && pass ||
         { fail "blhc reports:"; head -n 20 "$work/blhc"; }
 else
     fail "blhc is not installed"
