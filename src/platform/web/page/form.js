@@ -102,7 +102,20 @@ function nameReader() {
     flush();
     return parts;
   };
-  return { add, done, full: () => part >= 2 };
+  // The text added last, added again.
+  let last = '';
+  const addOnce = (text) => {
+    last = text;
+    add(text);
+  };
+  const again = () => {
+    if (times > 0 && held === last) {
+      times += 1;
+    } else {
+      add(last);
+    }
+  };
+  return { add: addOnce, again, done, full: () => part >= 2 };
 }
 
 export function nameOf(texts) {
@@ -118,6 +131,8 @@ export function nameOf(texts) {
 // link of a million parameters makes no array of them. Only a key's first ten characters are
 // looked at: a longer key cannot decode to one letter.
 const KEYS = new Map(Object.entries({ t: 't', T: 't', s: 's', S: 's', d: 'd', D: 'd' }));
+// The same for a key of one character, by its code with the bit of lower case set.
+const LETTERS = Object.assign([], { 0x74: 't', 0x73: 's', 0x64: 'd' });
 const PAIRS_A_STEP = 2048;
 function* eachParam(search, each) {
   const length = search.length;
@@ -134,7 +149,7 @@ function* eachParam(search, each) {
     const keyEnd = equals < end && search.charCodeAt(equals) === 0x3d ? equals : end;
     let letter;
     if (keyEnd === at + 1) {
-      letter = KEYS.get(search[at]);
+      letter = LETTERS[search.charCodeAt(at) | 0x20];
     } else if (keyEnd > at + 1 && keyEnd <= at + 9) {
       letter = KEYS.get(decoded(search.slice(at, keyEnd)));
     }
@@ -177,22 +192,23 @@ function decoded(text) {
   }
 }
 
+// Printable ASCII without an escape, a plus or a NUL, which reading leaves as it is.
+const PLAIN = /^[\x21-\x24\x26-\x2a\x2c-\x7e]*$/;
+
 // A link's value as the page reads it: decoded, normalised (full-width digits and letters),
 // and ended at a NUL, as an argument word ends there. cut tells that a NUL ended one.
 function valueReader() {
   let cut = false;
   const read = (raw) => {
+    if (PLAIN.test(raw)) {
+      return raw;
+    }
     const whole = decoded(raw);
     const text = normalise(whole);
     cut ||= text.length < whole.length && whole.normalize('NFKC').includes('\0');
     return text;
   };
-  // The same note for a value that is not read: its decoded text holds a NUL just where the
-  // value holds a NUL or its escape.
-  const noteNul = (raw) => {
-    cut ||= raw.includes('%00') || raw.includes('\0');
-  };
-  return { read, noteNul, cut: () => cut };
+  return { read, cut: () => cut, noteCut: () => (cut = true) };
 }
 
 // The word that a /t or /d text stands for once it is split into its group's fields and
@@ -262,6 +278,26 @@ function wordJudge(firstRefused) {
   };
 }
 
+// Whether a NUL or its escape %00 lies within bounds of a text that are asked about in
+// order, each next occurrence looked for once.
+function nulFinder(text) {
+  let escape = -1;
+  let plain = -1;
+  return {
+    within(from, to) {
+      if (escape !== Infinity && escape < from) {
+        const at = text.indexOf('%00', from);
+        escape = at < 0 ? Infinity : at;
+      }
+      if (plain !== Infinity && plain < from) {
+        const at = text.indexOf('\0', from);
+        plain = at < 0 ? Infinity : at;
+      }
+      return escape + 3 <= to || plain < to;
+    },
+  };
+}
+
 // What a link's parameters (from paramsOf) put in the form's fields. They stand for the words
 // /t, /s and /d in the order given, as the program reads its command line: each /t or /d
 // text is first split into its group's fields and each field trimmed, as the form would hold
@@ -274,29 +310,32 @@ function wordJudge(firstRefused) {
 function* readQuery({ asked, search }, firstRefused) {
   const reader = valueReader();
   const name = nameReader();
+  const nul = nulFinder(search);
   const keys = { t: { raw: null, words: wordJudge(firstRefused) }, s: { raw: null }, d: { raw: null, words: wordJudge(firstRefused) } };
   let named = false;
   yield* eachParam(search, (letter, from, to) => {
     const key = keys[letter];
-    const raw = search.slice(from, to);
-    if (raw === key.raw) {
+    // A value that repeats the one before it of the same key is compared in place.
+    if (key.raw !== null && key.raw.length === to - from && search.startsWith(key.raw, from)) {
       if (letter === 's') {
-        name.add(key.text);
+        name.again();
       }
       return false;
     }
+    named ||= letter === 's';
+    const ignored = letter === 's' ? name.full() : key.words.decided();
+    if (ignored) {
+      // The value no longer counts, but a NUL that would end it is still worth the note:
+      // its decoded text holds one just where it holds a NUL or its escape.
+      if (nul.within(from, to)) {
+        reader.noteCut();
+      }
+      return false;
+    }
+    const raw = search.slice(from, to);
     key.raw = raw;
     if (letter === 's') {
-      named = true;
-      if (name.full()) {
-        // The value no longer counts, but a NUL in it is still worth the note.
-        reader.noteNul(raw);
-      } else {
-        key.text = ONLY_LETTERS.test(raw) ? raw : reader.read(raw);
-        name.add(key.text);
-      }
-    } else if (key.words.decided()) {
-      reader.noteNul(raw);
+      name.add(ONLY_LETTERS.test(raw) ? raw : reader.read(raw));
     } else {
       const word = wordOf(letter, reader.read(raw));
       if (word !== null) {
