@@ -133,8 +133,8 @@ await check('the fallback base64 coder gives every byte', () => {
 });
 
 // A link's query read into the form's fields, as the command line reads its words: each
-// word judged as the form would hold its fields, the core asked once for all the words of a
-// key, however many.
+// word judged as the form would hold its fields, the core asked about a batch of a key's
+// words at a time, however many, and a value that comes again in a row read once.
 await check('a link fills the fields as the scanner reads its words', () => {
   const asked = [];
   const firstRefused = (words) => {
@@ -163,12 +163,35 @@ await check('a link fills the fields as the scanner reads its words', () => {
     // Keys that name properties of every object are keys like any other, and not read.
     ['?constructor=1&__proto__=x&toString=2&t=1990,5,3&CONSTRUCTOR=1&hasOwnProperty=3', { 't-year': '1990', 't-month': '5', 't-day': '3' }],
     ['?tt=1&dd=2&ss=3&%E2%80%8Bt=4', {}],
+    // Repeated and alternating values, each read as the word it is.
+    ['?s=KA&s=KA&s=TOH,&s=JUN&s=JUN&s=,&s=PEI', { 's-surname': 'KAKATOH', 's-given': 'JUNJUN' }],
+    ['?s=A,&s=A,&s=B', { 's-surname': 'A', 's-given': 'A' }],
+    ['?d=3,20&d=3,20&d=3,%2020&d=4,21&d=3,20', { 'd-birth': '3', 'd-target': '20' }],
+    ['?t=1990,5,3&t=1990,5,32&t=1990,5,32&t=2000,1,1', { 't-year': '1990', 't-month': '5', 't-day': '32' }],
   ];
   for (const [query, want] of CASES) {
     const { values } = fieldsOfQuery(paramsOf(query), firstRefused);
     if (JSON.stringify(values) !== JSON.stringify(want)) {
       return `${query}: ${JSON.stringify(values)}`;
     }
+  }
+  // A NUL ends a value, and is noted, also in a value that no longer counts: after a full
+  // name, after a refused word, and in the key of a parameter that is no parameter.
+  const NULS = [['?s=A%00B', true], ['?s=A,,&s=B%00', true], ['?d=0,1&d=3%00', true], ['?d=0,1&d=3,%2500', false],
+    ['?x=%00&t=1', false], ['?s=A,,&s=B%0', false], ['?s=A,,&s=%00', true]];
+  for (const [query, want] of NULS) {
+    if (fieldsOfQuery(paramsOf(query), firstRefused).cut !== want) {
+      return `${query}: the NUL is ${want ? 'not ' : ''}noted`;
+    }
+  }
+  // Words beyond the first batch: the first refused one counts, wherever its batch is, and
+  // no batch is more than the core's input holds.
+  asked.length = 0;
+  const days = Array.from({ length: 25000 }, (_, i) => `d=${(i % 31) + 1},${i % 30000}`);
+  days.splice(23456, 0, 'd=3,32768');
+  const late = fieldsOfQuery(paramsOf(`?${days.join('&')}`), firstRefused).values;
+  if (late['d-target'] !== '32768' || asked.length < 2 || asked.some((words) => words.join('').length > 200 * 1024)) {
+    return `a refused word late in many: ${JSON.stringify(late)}, ${asked.length} batches`;
   }
   asked.length = 0;
   const repeated = `?${'t=1990,5,3&d=3,20&'.repeat(100000)}t=2009,2,9`;

@@ -52,21 +52,40 @@ export function fieldsOf(letter, text) {
 
 const encoder = new TextEncoder();
 
-// The surname and given name that the scanner reads from these /s texts, one word after
-// another: letters go to the part being filled, and each byte that is not a letter moves to
-// the next part, so that the second separator, or any character of two bytes or more after
-// the surname, ends the name for good. Runs of letters are taken whole, so that a name of a
-// million letters costs one step, not a million.
+// The surname and given name that the scanner reads from /s texts, one word after another:
+// letters go to the part being filled, and each byte that is not a letter moves to the next
+// part, so that the second separator, or any character of two bytes or more after the
+// surname, ends the name for good. Runs of letters are taken whole, so that a name of a
+// million letters costs one step, not a million. The texts come one at a time (add), so that
+// a link's parameters are taken as they are found.
 const ONLY_LETTERS = /^[A-Za-z]*$/;
-export function nameOf(texts) {
+function nameReader() {
   const parts = ['', ''];
   let part = 0;
   const letters = /[A-Za-z]*/y;
-  for (const text of texts) {
-    if (ONLY_LETTERS.test(text)) {
-      parts[part] += text;
-      continue;
+  // Letters that come again and again in a row, as from a link of the same parameter many
+  // times, are held back and added at once, in a few steps.
+  let held = '';
+  let times = 0;
+  const flush = () => {
+    if (times > 0) {
+      parts[part] += times === 1 ? held : held.repeat(times);
+      times = 0;
     }
+  };
+  const add = (text) => {
+    if (part >= 2) {
+      return;
+    }
+    if (ONLY_LETTERS.test(text)) {
+      if (text !== held) {
+        flush();
+        held = text;
+      }
+      times += 1;
+      return;
+    }
+    flush();
     letters.lastIndex = 0;
     while (part < 2) {
       parts[part] += letters.exec(text)[0];
@@ -78,54 +97,118 @@ export function nameOf(texts) {
       part += encoder.encode(c).length;
       letters.lastIndex = at + c.length;
     }
-    if (part >= 2) {
-      break;
+  };
+  const done = () => {
+    flush();
+    return parts;
+  };
+  // The text added last, added again.
+  let last = '';
+  const addOnce = (text) => {
+    last = text;
+    add(text);
+  };
+  const again = () => {
+    if (times > 0 && held === last) {
+      times += 1;
+    } else {
+      add(last);
     }
-  }
-  return parts;
+  };
+  return { add: addOnce, again, done, full: () => part >= 2 };
 }
 
-// A link's parameters t, s and d, in either case and as often as they come (no other key
-// counts, whatever its name): the raw values of each key in order, and whether the query
-// names any of the three. Nothing here needs the core or decodes a value, so the page knows
-// at once whether a link asks for a reading, and a link of a hundred thousand parameters
-// costs one split.
+export function nameOf(texts) {
+  const name = nameReader();
+  texts.forEach(name.add);
+  return name.done();
+}
+
+// Calls each(letter, from, to) for each parameter t, s and d (in either case; no other key
+// counts, whatever its name) of a link's query, in order, with the bounds of its raw value,
+// until each returns true; and yields after every few thousand parameters, so that a caller
+// can let the browser do other work. The query is scanned once and never split, so that a
+// link of a million parameters makes no array of them. Only a key's first ten characters are
+// looked at: a longer key cannot decode to one letter.
 const KEYS = new Map(Object.entries({ t: 't', T: 't', s: 's', S: 's', d: 'd', D: 'd' }));
-export function paramsOf(search) {
-  const raw = { t: [], s: [], d: [] };
-  let asked = false;
-  for (const pair of search.replace(/^\?/, '').split('&')) {
-    const equals = pair.indexOf('=');
-    const end = equals < 0 ? pair.length : equals;
-    let letter = end === 1 ? KEYS.get(pair[0]) : undefined;
-    if (end > 1 && end <= 9) {
-      letter = KEYS.get(decoded(pair.slice(0, end)));
+// The same for a key of one character, by its code with the bit of lower case set.
+const LETTERS = Object.assign([], { 0x74: 't', 0x73: 's', 0x64: 'd' });
+const PAIRS_A_STEP = 2048;
+function* eachParam(search, each) {
+  const length = search.length;
+  let at = search.charCodeAt(0) === 0x3f ? 1 : 0;
+  for (let count = 1; ; ++count) {
+    let end = search.indexOf('&', at);
+    if (end < 0) {
+      end = length;
     }
-    if (letter !== undefined) {
-      asked = true;
-      raw[letter].push(equals < 0 ? '' : pair.slice(equals + 1));
+    let equals = at;
+    while (equals < end && equals - at <= 9 && search.charCodeAt(equals) !== 0x3d) {
+      equals += 1;
+    }
+    const keyEnd = equals < end && search.charCodeAt(equals) === 0x3d ? equals : end;
+    let letter;
+    if (keyEnd === at + 1) {
+      letter = LETTERS[search.charCodeAt(at) | 0x20];
+    } else if (keyEnd > at + 1 && keyEnd <= at + 9) {
+      letter = KEYS.get(decoded(search.slice(at, keyEnd)));
+    }
+    if (letter !== undefined && each(letter, keyEnd < end ? keyEnd + 1 : end, end)) {
+      return;
+    }
+    if (end >= length) {
+      return;
+    }
+    at = end + 1;
+    if (count % PAIRS_A_STEP === 0) {
+      yield;
     }
   }
-  return { asked, raw };
+}
+
+// A link's query, and whether it names any of t, s and d (in either case; no other key
+// counts, whatever its name). Nothing here needs the core or decodes a value, and the scan
+// stops at the first such key, so the page knows at once whether a link asks for a reading.
+export function paramsOf(search) {
+  let asked = false;
+  for (const _ of eachParam(search, () => (asked = true))) {
+    // Only the first parameter of the three matters here.
+  }
+  return { asked, search };
 }
 
 // A query's key or value as URLSearchParams decodes it: a plus is a space, and escapes are
 // UTF-8, where a malformed one stays as it is.
+// decodeURIComponent does the same for every well-formed escape, in a fraction of the time,
+// and throws at the others.
 function decoded(text) {
-  return /[%+]/.test(text) ? new URLSearchParams(`a=${text}`).get('a') : text;
+  if (!/[%+]/.test(text)) {
+    return text;
+  }
+  try {
+    return decodeURIComponent(text.replace(/\+/g, ' '));
+  } catch {
+    return new URLSearchParams(`a=${text}`).get('a');
+  }
 }
+
+// Printable ASCII without an escape, a plus or a NUL, which reading leaves as it is.
+const PLAIN = /^[\x21-\x24\x26-\x2a\x2c-\x7e]*$/;
 
 // A link's value as the page reads it: decoded, normalised (full-width digits and letters),
 // and ended at a NUL, as an argument word ends there. cut tells that a NUL ended one.
 function valueReader() {
   let cut = false;
   const read = (raw) => {
+    if (PLAIN.test(raw)) {
+      return raw;
+    }
     const whole = decoded(raw);
     const text = normalise(whole);
     cut ||= text.length < whole.length && whole.normalize('NFKC').includes('\0');
     return text;
   };
-  return { read, cut: () => cut };
+  return { read, cut: () => cut, noteCut: () => (cut = true) };
 }
 
 // The word that a /t or /d text stands for once it is split into its group's fields and
@@ -146,45 +229,162 @@ function wordOf(letter, text) {
   return cleaned === ','.repeat(commas) ? null : `/${letter}${cleaned}`;
 }
 
+// As many words go to the core at once as surely fit its input of 256 KiB (three bytes a
+// UTF-16 unit at most, and a NUL after each), and as it judges in a few milliseconds.
+const BATCH_BYTES = 200 * 1024;
+const BATCH_WORDS = 10000;
+
+// A key's /t or /d words, judged in batches as they come: firstRefused(words) gives the
+// index of the first of them that the core refuses, or -1, and the core stops at the first
+// word it refuses and names it. The first refused word of all is the key's answer, and
+// otherwise the last word; a word that repeats the one before it cannot be refused where
+// that one was not, and is not judged again.
+function wordJudge(firstRefused) {
+  let batch = [];
+  let bytes = 0;
+  let last = null;
+  let refused = null;
+  const judge = () => {
+    if (batch.length > 0) {
+      const at = firstRefused(batch);
+      refused = at < 0 ? null : batch[at];
+      batch = [];
+      bytes = 0;
+    }
+  };
+  const add = (word) => {
+    if (word === last) {
+      return;
+    }
+    last = word;
+    const size = word.length * 3 + 1;
+    if (batch.length > 0 && (batch.length >= BATCH_WORDS || bytes + size > BATCH_BYTES)) {
+      judge();
+      if (refused !== null) {
+        return;
+      }
+    }
+    batch.push(word);
+    bytes += size;
+  };
+  return {
+    add,
+    // No word after a refused one changes the answer.
+    decided: () => refused !== null,
+    answer() {
+      judge();
+      return refused ?? last;
+    },
+  };
+}
+
+// Whether a NUL or its escape %00 lies within bounds of a text that are asked about in
+// order, each next occurrence looked for once.
+function nulFinder(text) {
+  let escape = -1;
+  let plain = -1;
+  return {
+    within(from, to) {
+      if (escape !== Infinity && escape < from) {
+        const at = text.indexOf('%00', from);
+        escape = at < 0 ? Infinity : at;
+      }
+      if (plain !== Infinity && plain < from) {
+        const at = text.indexOf('\0', from);
+        plain = at < 0 ? Infinity : at;
+      }
+      return escape + 3 <= to || plain < to;
+    },
+  };
+}
+
 // What a link's parameters (from paramsOf) put in the form's fields. They stand for the words
 // /t, /s and /d in the order given, as the program reads its command line: each /t or /d
 // text is first split into its group's fields and each field trimmed, as the form would hold
 // it, and the word of those fields is the one judged; the last one counts unless an earlier
 // one is refused, and the /s words fill one name. A parameter whose fields are all empty asks
 // for nothing, as empty fields do. firstRefused(words) gives the index of the first word the
-// core refuses, or -1; it is asked once for all the different words of a key, however often
-// each comes. cut tells that a NUL ended a value.
-export function fieldsOfQuery({ asked, raw }, firstRefused) {
+// core refuses, or -1, and is asked about a batch of words at a time. A value that comes again
+// in a row is read once. cut tells that a NUL ended a value. Yields now and then, so that a
+// caller can let the browser do other work (see fieldsOfQueryInTurns).
+function* readQuery({ asked, search }, firstRefused) {
   const reader = valueReader();
+  const name = nameReader();
+  const nul = nulFinder(search);
+  const keys = { t: { raw: null, words: wordJudge(firstRefused) }, s: { raw: null }, d: { raw: null, words: wordJudge(firstRefused) } };
+  let named = false;
+  yield* eachParam(search, (letter, from, to) => {
+    const key = keys[letter];
+    // A value that repeats the one before it of the same key is compared in place.
+    if (key.raw !== null && key.raw.length === to - from && search.startsWith(key.raw, from)) {
+      if (letter === 's') {
+        name.again();
+      }
+      return false;
+    }
+    named ||= letter === 's';
+    const ignored = letter === 's' ? name.full() : key.words.decided();
+    if (ignored) {
+      // The value no longer counts, but a NUL that would end it is still worth the note:
+      // its decoded text holds one just where it holds a NUL or its escape.
+      if (nul.within(from, to)) {
+        reader.noteCut();
+      }
+      return false;
+    }
+    const raw = search.slice(from, to);
+    key.raw = raw;
+    if (letter === 's') {
+      name.add(ONLY_LETTERS.test(raw) ? raw : reader.read(raw));
+    } else {
+      const word = wordOf(letter, reader.read(raw));
+      if (word !== null) {
+        key.words.add(word);
+      }
+    }
+    return false;
+  });
   const values = {};
   for (const { letter, fields } of GROUPS) {
     let parts = null;
     if (letter === 's') {
-      // A name's parameters are read in full, each different one once.
-      const known = new Map();
-      const text = (value) =>
-        ONLY_LETTERS.test(value) ? value : known.get(value) ?? known.set(value, reader.read(value)).get(value);
-      parts = raw.s.length > 0 ? nameOf(raw.s.map(text)) : null;
+      parts = named ? name.done() : null;
     } else {
-      const words = new Set();
-      let last = null;
-      for (const value of raw[letter]) {
-        const word = wordOf(letter, reader.read(value));
-        if (word !== null) {
-          words.add(word);
-          last = word;
-        }
-      }
-      const distinct = [...words];
-      const refused = distinct.length === 0 ? -1 : firstRefused(distinct);
-      const chosen = refused < 0 ? last : distinct[refused];
+      const chosen = keys[letter].words.answer();
       parts = chosen === null ? null : fieldsOf(letter, chosen.slice(2));
     }
-    parts?.forEach((text, i) => {
-      values[fields[i]] = text;
+    parts?.forEach((part, i) => {
+      values[fields[i]] = part;
     });
   }
   return { asked, values, cut: reader.cut() };
+}
+
+export function fieldsOfQuery(params, firstRefused) {
+  const steps = readQuery(params, firstRefused);
+  for (;;) {
+    const { done, value } = steps.next();
+    if (done) {
+      return value;
+    }
+  }
+}
+
+// The same, read in turns of at most about sliceMs milliseconds with an await of pause()
+// between them, so that a link of megabytes never holds the browser's main thread for long.
+export async function fieldsOfQueryInTurns(params, firstRefused, pause, sliceMs = 40) {
+  const steps = readQuery(params, firstRefused);
+  let began = performance.now();
+  for (;;) {
+    const { done, value } = steps.next();
+    if (done) {
+      return value;
+    }
+    if (performance.now() - began >= sliceMs) {
+      await pause();
+      began = performance.now();
+    }
+  }
 }
 
 // The query of a link to these texts, with the commas left as they are, or '' for none.

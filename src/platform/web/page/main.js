@@ -16,6 +16,7 @@ import {
   commandLine,
   fieldText,
   fieldsOfQuery,
+  fieldsOfQueryInTurns,
   groupText,
   paramsOf,
   queryOf,
@@ -325,31 +326,32 @@ setUpShare({
 setUpNameFields();
 setUpYearField();
 
-// The index of the first of these words that the core refuses, or -1. As many words go to
-// the core at once as surely fit its input (three bytes a UTF-16 unit at most), and the core
-// stops at the first it refuses and names it, so a link of a hundred thousand parameters
-// costs a few calls, not one a parameter.
-const BATCH_BYTES = 200 * 1024;
-const BATCH_WORDS = 30000;
+// The index of the first of these words that the core refuses, or -1: the core stops at the
+// first word it refuses and names it, so that a link of a hundred thousand parameters costs
+// a few calls, not one a parameter (fieldsOfQuery hands over a batch at a time).
 function firstRefused(words) {
-  for (let start = 0; start < words.length; ) {
-    let end = start + 1;
-    let bytes = words[start].length * 3 + 1;
-    while (end < words.length && end - start < BATCH_WORDS && bytes + words[end].length * 3 + 1 <= BATCH_BYTES) {
-      bytes += words[end].length * 3 + 1;
-      end += 1;
+  try {
+    recordOf(words);
+  } catch (error) {
+    if (!(error instanceof RangeError)) {
+      throw error;
     }
-    try {
-      recordOf(words.slice(start, end));
-    } catch (error) {
-      if (!(error instanceof RangeError)) {
-        throw error;
-      }
-      return start + Math.max(error.index, 0);
-    }
-    start = end;
+    return Math.max(error.index, 0);
   }
   return -1;
+}
+
+// Lets the browser run whatever waits, then goes on: a message to itself comes back as a
+// task of its own, without the clamp that the browser puts on a chain of timers.
+function pause() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
 }
 
 // A shared link fills the form, which is then read as the button reads it, so that what
@@ -358,14 +360,16 @@ function firstRefused(words) {
 const params = paramsOf(location.search);
 const opening = params.asked;
 document.documentElement.classList.toggle('opening', opening);
-ready.then(() => {
+ready.then(async () => {
+  // A long link is read in turns, so that the page never stops answering for long.
+  const link = ready === false || !opening ? null : await fieldsOfQueryInTurns(params, firstRefused, pause);
   // Shown again in the same task as the reading, before the next frame: a hidden field
   // cannot take the focus.
   document.documentElement.classList.remove('opening');
   if (ready === false) {
     setText('status', OLD_BROWSER);
   } else if (opening) {
-    const { values, cut } = fieldsOfQuery(params, firstRefused);
+    const { values, cut } = link;
     for (const [id, value] of Object.entries(values)) {
       byId(id).value = value.length > LONGEST_FIELD ? value.slice(0, LONGEST_FIELD) : value;
     }
@@ -374,8 +378,10 @@ ready.then(() => {
     setText('link-note', cut ? CUT_AT_NUL : '');
   }
   byId('result').removeAttribute('aria-busy');
-  // The people kept on this device are read only once a link has been answered.
+  // The people kept on this device are read only once a link has been answered, and once
+  // the browser is idle: after an address of megabytes, the first look at the storage
+  // otherwise waits hundreds of milliseconds for the browser's own process.
   if (ready !== false) {
-    people.start();
+    (window.requestIdleCallback ?? setTimeout)(() => people.start());
   }
 });
