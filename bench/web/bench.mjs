@@ -35,8 +35,10 @@ for (const [name, bytes] of sizes) {
 const browser = await chromium.launch({ executablePath: CHROMIUM, args: QUIET_FLAGS });
 const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
 // Notes the moment the reading arrives in the document, in the page's own clock, which
-// starts when the navigation does; the moment the page's own script first runs (its first
-// act is to look up the module's element); and the longest task.
+// starts when the navigation does; the moment the frame after it has been drawn (a message
+// posted from the frame's animation callback comes back once the frame is done); the moment
+// the page's own script first runs (its first act is to look up the module's element); and
+// the longest task.
 await context.addInitScript(() => {
   const { getElementById } = Document.prototype;
   Document.prototype.getElementById = function first(id) {
@@ -54,6 +56,13 @@ await context.addInitScript(() => {
     if (result && !result.hasAttribute('aria-busy')) {
       window.readingAt = performance.now();
       observer.disconnect();
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+          window.paintedAt = performance.now();
+        };
+        channel.port2.postMessage(null);
+      });
     }
   }).observe(document, { childList: true, subtree: true, characterData: true, attributes: true });
 });
@@ -77,7 +86,7 @@ writeFileSync(floorPath, html
   .replace('<pre id="reading" tabindex="0"></pre>', `<pre id="reading" tabindex="0">${escaped}</pre>`));
 
 async function open(url, count = runs, rate = 1) {
-  const times = { reading: [], paint: [], load: [], answer: [], longest: [] };
+  const times = { reading: [], painted: [], paint: [], load: [], answer: [], longest: [] };
   for (let i = 0; i < count; ++i) {
     const page = await context.newPage();
     if (rate !== 1) {
@@ -85,9 +94,10 @@ async function open(url, count = runs, rate = 1) {
       await session.send('Emulation.setCPUThrottlingRate', { rate });
     }
     await page.goto(url, { waitUntil: 'load', timeout: 120000 });
-    await page.waitForFunction(() => window.readingAt && performance.getEntriesByName('first-contentful-paint').length > 0, null, { timeout: 120000 });
+    await page.waitForFunction(() => window.paintedAt && performance.getEntriesByName('first-contentful-paint').length > 0, null, { timeout: 120000 });
     const got = await page.evaluate(() => ({
       reading: window.readingAt,
+      painted: window.paintedAt,
       paint: performance.getEntriesByName('first-contentful-paint')[0].startTime,
       load: performance.getEntriesByType('navigation')[0].loadEventStart,
       answer: window.readingAt - (window.scriptAt ?? 0),
@@ -117,8 +127,9 @@ const longTimes = [];
 for (const [name, query] of longLinks) {
   longTimes.push([name, await open(`${pathToFileURL(pagePath).href}${query}`, Math.min(runs, 5))]);
 }
-// The same shared link on a CPU four times slower, as a cheap phone is.
+// The same shared link, and the floor, on a CPU four times slower, as a cheap phone is.
 const slowed = await open(link, runs, 4);
+const slowedFloor = await open(pathToFileURL(floorPath).href, runs, 4);
 // Links of 2 MB, of each shape that once cost the most, at normal speed and four times
 // slowed: the time from the page's own script to the answer (the browser alone takes about a
 // second to hand the page a 2 MB address), and the longest task.
@@ -185,13 +196,14 @@ await browser.close();
 
 const fixed = (ms) => ms.toFixed(1);
 console.log(`\nChromium ${browser.version()}, ${runs} openings of the shared link from file:// (median, ms from navigation start)\n`);
-console.log('| page | reading in the document | first contentful paint | load event |\n|---|---|---|---|');
+console.log('| page | reading in the document | its frame drawn | first contentful paint | load event |\n|---|---|---|---|---|');
 for (const [name, times] of [['vessarin.html?t=1990,5,3&s=KATOH,JUNPEI&d=3,20', opening], ['the same reading as static HTML, no script', floor]]) {
-  console.log(`| ${name} | ${fixed(median(times.reading))} | ${fixed(median(times.paint))} | ${fixed(median(times.load))} |`);
+  console.log(`| ${name} | ${fixed(median(times.reading))} | ${fixed(median(times.painted))} | ${fixed(median(times.paint))} | ${fixed(median(times.load))} |`);
 }
 console.log(`\nThe shared link with the CPU slowed four times (median of ${runs}, ms from navigation start)\n`);
-console.log('| page | reading in the document | first contentful paint | from the page\'s script to the reading |\n|---|---|---|---|');
-console.log(`| vessarin.html?t=1990,5,3&s=KATOH,JUNPEI&d=3,20 | ${fixed(median(slowed.reading))} | ${fixed(median(slowed.paint))} | ${fixed(median(slowed.answer))} |`);
+console.log('| page | reading in the document | its frame drawn | first contentful paint | from the page\'s script to the reading |\n|---|---|---|---|---|');
+console.log(`| vessarin.html?t=1990,5,3&s=KATOH,JUNPEI&d=3,20 | ${fixed(median(slowed.reading))} | ${fixed(median(slowed.painted))} | ${fixed(median(slowed.paint))} | ${fixed(median(slowed.answer))} |`);
+console.log(`| the same reading as static HTML, no script | ${fixed(median(slowedFloor.reading))} | ${fixed(median(slowedFloor.painted))} | ${fixed(median(slowedFloor.paint))} | |`);
 console.log(`\nLinks of up to 2 MB (median of ${Math.min(runs, 5)}, ms from the page's own script to the answer, and the longest task)\n`);
 console.log('| link | answer | longest task | answer, CPU ÷4 | longest task, CPU ÷4 |\n|---|---|---|---|---|');
 for (const [name, normal, slow] of megabyteTimes) {

@@ -1019,9 +1019,9 @@ await check('without DecompressionStream a shared link shows the page and its me
     await other.waitForSelector('#result:not([aria-busy])', { state: 'attached' });
     const state = await other.evaluate(() => ({
       status: document.getElementById('status').textContent,
-      shown: getComputedStyle(document.body).visibility,
+      shown: document.body.checkVisibility({ visibilityProperty: true }),
     }));
-    if (state.status !== OLD_BROWSER || state.shown !== 'visible') {
+    if (state.status !== OLD_BROWSER || !state.shown) {
       return JSON.stringify(state);
     }
     await other.click('#submit');

@@ -196,8 +196,15 @@ await check('a link fills the fields as the scanner reads its words', () => {
   asked.length = 0;
   const repeated = `?${'t=1990,5,3&d=3,20&'.repeat(100000)}t=2009,2,9`;
   const { values } = fieldsOfQuery(paramsOf(repeated), firstRefused);
-  if (values['t-year'] !== '2009' || asked.length !== 2 || asked.some((words) => words.length > 2)) {
-    return `100,000 repeated parameters: ${JSON.stringify(values)}, the core asked ${asked.length} times`;
+  if (values['t-year'] !== '2009' || JSON.stringify(asked) !== '[["/t1990,5,3"]]') {
+    return `100,000 repeated parameters: ${JSON.stringify(values)}, the core asked ${JSON.stringify(asked)}`;
+  }
+  // The last word of a key is its answer unless an earlier one is refused, so it is never
+  // judged: a key given once costs no call, refused or not.
+  asked.length = 0;
+  const once = fieldsOfQuery(paramsOf('?t=1990,5,32&s=KATOH&d=3,20'), firstRefused).values;
+  if (once['t-day'] !== '32' || asked.length !== 0) {
+    return `one word a key: ${JSON.stringify(once)}, the core asked ${JSON.stringify(asked)}`;
   }
   // The core names the first refused word of many: the page trusts that index.
   const many = Array.from({ length: 5000 }, (_, i) => `/d${(i % 31) + 1},${i}`);

@@ -62,6 +62,14 @@ function checkWords(words, caller) {
 function putWords(words) {
   const capacity = core().vessarin_input_capacity();
   const input = new Uint8Array(core().memory.buffer, core().vessarin_input(), capacity);
+  // Words that are all strings go in with one call of the encoder, each NUL after a word
+  // encoded as the zero byte it is: for a batch of ten thousand words that is a fraction
+  // of the time a call each takes.
+  if (words.every((word) => typeof word === 'string')) {
+    const text = words.length === 0 ? '' : `${words.join('\0')}\0`;
+    const { read, written } = encoder.encodeInto(text, input);
+    return read < text.length ? -1 : written;
+  }
   let at = 0;
   for (const word of words) {
     if (word instanceof Uint8Array) {

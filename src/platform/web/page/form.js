@@ -237,8 +237,9 @@ const BATCH_WORDS = 10000;
 // A key's /t or /d words, judged in batches as they come: firstRefused(words) gives the
 // index of the first of them that the core refuses, or -1, and the core stops at the first
 // word it refuses and names it. The first refused word of all is the key's answer, and
-// otherwise the last word; a word that repeats the one before it cannot be refused where
-// that one was not, and is not judged again.
+// otherwise the last word, whether the core takes it or not: so the last word is never
+// judged, and a link that gives a key once costs no call of the core. A word that repeats
+// the one before it cannot be refused where that one was not, and is not judged again.
 function wordJudge(firstRefused) {
   let batch = [];
   let bytes = 0;
@@ -252,11 +253,8 @@ function wordJudge(firstRefused) {
       bytes = 0;
     }
   };
-  const add = (word) => {
-    if (word === last) {
-      return;
-    }
-    last = word;
+  // The word before the last goes into the batch once a later word comes.
+  const hold = (word) => {
     const size = word.length * 3 + 1;
     if (batch.length > 0 && (batch.length >= BATCH_WORDS || bytes + size > BATCH_BYTES)) {
       judge();
@@ -266,6 +264,15 @@ function wordJudge(firstRefused) {
     }
     batch.push(word);
     bytes += size;
+  };
+  const add = (word) => {
+    if (word === last) {
+      return;
+    }
+    if (last !== null) {
+      hold(last);
+    }
+    last = word;
   };
   return {
     add,

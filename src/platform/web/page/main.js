@@ -158,13 +158,19 @@ function judgeGroup(group, text) {
   }
 }
 
+// A count with a comma between each three digits, as Japanese writes it: the browser's own
+// number formatting would first load its locale data, which takes tens of milliseconds.
+function grouped(count) {
+  return String(count).replace(/\B(?=(\d{3})+$)/g, ',');
+}
+
 function showCommandLine(words) {
   line = words.length === 0 ? null : commandLine(words);
   const long = line !== null && line.length > LONGEST_SHOWN;
   byId('command').textContent = line === null || long ? '' : line;
   byId('command').hidden = long;
   byId('command-label').textContent = long
-    ? `コマンドラインは ${line.length.toLocaleString('ja')} 文字と長いので、ここには示しません。コピーはできます。`
+    ? `コマンドラインは ${grouped(line.length)} 文字と長いので、ここには示しません。コピーはできます。`
     : 'コマンドラインでは：';
   const details = byId('command-line');
   details.hidden = line === null;
