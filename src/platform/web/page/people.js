@@ -323,17 +323,16 @@ export function setUpPeople(hooks) {
   });
 
   // Another tab of the same page may change the list.
+  window.addEventListener('storage', (event) => {
+    if (event.key === KEY || event.key === null) {
+      say(load());
+      render();
+    }
+  });
+
   return {
-    // Reads the storage for the first time, and follows what other tabs change in it: only
-    // once a shared link has been answered, since even listening for the storage makes the
-    // browser open it.
+    // Reads the storage for the first time: only once a shared link has been answered.
     start() {
-      window.addEventListener('storage', (event) => {
-        if (event.key === KEY || event.key === null) {
-          say(load());
-          render();
-        }
-      });
       say(load());
       render();
     },
