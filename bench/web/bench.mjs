@@ -24,7 +24,7 @@ const sizes = [
   ['module (vessarin.wasm)', readFileSync(modulePath).length],
   ['module, raw DEFLATE', deflateRawSync(readFileSync(modulePath), { level: 9 }).length],
   ['module, raw DEFLATE as base64', part(/<script type="application\/octet-stream" id="core">([^<]*)</).length],
-  ['script (page, layout, the package\'s interface and kana step, minified)', Buffer.byteLength(part(/<script>([^]*?)<\/script>/))],
+  ['script (page, layout, the package\'s interface and kana step, minified)', Buffer.byteLength(part(/<script id="page-script">([^]*?)<\/script>/))],
   ['style (minified)', Buffer.byteLength(part(/<style>([^]*?)<\/style>/))],
 ];
 console.log('| part | bytes |\n|---|---|');
