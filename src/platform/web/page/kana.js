@@ -151,11 +151,6 @@ export function kanaSpellings(text) {
   return [...spellings];
 }
 
-// The romaji by the program's own rule alone, or null when the text is not all kana.
-export function kanaToRomaji(text) {
-  return kanaSpellings(text)?.[0] ?? null;
-}
-
 // A whole name in one field (「かとう じゅんぺい」), split at its first run of spaces of either
 // width into the surname and the rest, or null when it has no space inside it.
 export function splitName(text) {

@@ -322,10 +322,10 @@ export function setUpPeople(hooks) {
     }
   });
 
-  // Another tab of the same page may change the list.
-  // Listened for at once, although the storage is first read only later: the listener has
-  // the browser open the storage now, in a few milliseconds, where after an address of
-  // megabytes the first read would otherwise wait a second for the browser's own process.
+  // Another tab of the same page may change the list. This is listened for at once, although
+  // the storage is first read only later: the listener has the browser open the storage now,
+  // in a few milliseconds, where after an address of megabytes the first read would
+  // otherwise wait a second for the browser's own process.
   window.addEventListener('storage', (event) => {
     if (event.key === KEY || event.key === null) {
       say(load());
