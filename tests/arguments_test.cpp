@@ -74,7 +74,7 @@ TEST(ParseArguments, RejectsMalformedWords)
         }
         SCOPED_TRACE(shown);
         RequestSet requests;
-        EXPECT_FALSE(parse_arguments(words, requests));
+        EXPECT_FALSE(testing::parse_arguments(words, requests));
     }
 }
 
@@ -121,7 +121,7 @@ TEST(ParseArguments, NamesTheRefusedWordAndField)
         SCOPED_TRACE(::testing::PrintToString(c.words));
         RequestSet requests;
         Refusal refusal;
-        EXPECT_FALSE(parse_arguments(c.words, requests, refusal));
+        EXPECT_FALSE(testing::parse_arguments(c.words, requests, refusal));
         EXPECT_EQ(refusal.word, c.word);
         EXPECT_EQ(refusal.field, c.field);
     }
@@ -191,7 +191,7 @@ TEST(ParseArguments, FillsTheNameBuffer)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words.front());
         RequestSet requests;
-        ASSERT_TRUE(parse_arguments(c.words, requests));
+        ASSERT_TRUE(testing::parse_arguments(c.words, requests));
         EXPECT_EQ(requests.want_name, 1);
         const auto name = stored(requests.name);
         EXPECT_EQ(name.surname, c.expected.surname);
@@ -230,13 +230,13 @@ TEST(ParseArguments, LimitsTheNameToItsSlots)
         SCOPED_TRACE(c.word.size());
         const std::vector<const char*> words{c.word.c_str()};
         RequestSet requests;
-        EXPECT_EQ(parse_arguments(words, requests), c.accepted);
+        EXPECT_EQ(testing::parse_arguments(words, requests), c.accepted);
     }
     // A surname spread over two words meets the same limit.
     const std::string half = "/s" + std::string(25, 'A');
     const std::string rest = "/s" + std::string(26, 'A');
     RequestSet requests;
-    EXPECT_FALSE(parse_arguments(std::vector<const char*>{half.c_str(), rest.c_str()}, requests));
+    EXPECT_FALSE(testing::parse_arguments(std::vector<const char*>{half.c_str(), rest.c_str()}, requests));
 }
 
 } // namespace
@@ -266,7 +266,7 @@ TEST(ParseArguments, HandlesWordsOfSixteenMebibytes)
         SCOPED_TRACE(c.word.substr(0, 12));
         const std::vector<const char*> words{c.word.c_str()};
         RequestSet requests;
-        EXPECT_EQ(parse_arguments(words, requests), c.accepted);
+        EXPECT_EQ(testing::parse_arguments(words, requests), c.accepted);
     }
 }
 

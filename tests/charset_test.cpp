@@ -2,7 +2,7 @@
 // ASCII, and the text it must refuse.
 #include "front/charset.hpp"
 #include "front/entry.hpp"
-#include "front/jis_table.hpp"
+#include "readings/jis_table.hpp"
 #include "tools/iconv.hpp"
 #include "support.hpp"
 #include "text_rows.hpp"
@@ -77,7 +77,7 @@ TEST(Encode, WholePagesOfEveryTextAsIconvWritesThem)
     for (const auto& row : TEXT_ROWS) {
         const testing::Words words(row.words);
         Page page;
-        ASSERT_TRUE(compose_readings(words.pointers, page)) << row.words;
+        ASSERT_TRUE(testing::compose_readings(words.pointers, page)) << row.words;
         pages.emplace_back(page.text());
     }
     Page usage;

@@ -18,19 +18,21 @@
 namespace vessarin {
 namespace {
 
-TEST(RunDeathTest, NoWordsAtAllIsTheUsageText)
-{
-    const char* const no_words[] = {nullptr};
-    EXPECT_EXIT(run(0, no_words), ::testing::ExitedWithCode(EXIT_USAGE), "使用法：vessarin");
-    const char* const program_only[] = {"vessarin", nullptr};
-    EXPECT_EXIT(run(1, program_only), ::testing::ExitedWithCode(EXIT_USAGE), "Vessarin Ver 1.00");
-}
-
 std::string usage_text()
 {
     Page page;
     compose_usage(page);
     return std::string(page.text());
+}
+
+TEST(RunDeathTest, NoWordsAtAllIsTheUsageText)
+{
+    // run returns the status and main ends the process with it, as here; the usage text on
+    // standard error is the one the core composed, whole.
+    const char* const no_words[] = {nullptr};
+    EXPECT_EXIT(_exit(run(0, no_words)), ::testing::ExitedWithCode(EXIT_USAGE), ::testing::Eq(usage_text()));
+    const char* const program_only[] = {"vessarin", nullptr};
+    EXPECT_EXIT(_exit(run(1, program_only)), ::testing::ExitedWithCode(EXIT_USAGE), ::testing::Eq(usage_text()));
 }
 
 std::string help_text()
@@ -164,9 +166,9 @@ TEST(ComposePage, TheLargestPageFits)
     name.append(50, 'F').append(",").append(49, 'W');
     const std::vector<const char*> words{"/t32767,12,31", name.c_str(), "/d31,32767"};
     RequestSet requests;
-    ASSERT_TRUE(parse_arguments(words, requests));
+    ASSERT_TRUE(testing::parse_arguments(words, requests));
     Page page;
-    compose_page(requests, page);
+    testing::compose_page(requests, page);
     EXPECT_FALSE(page.overflowed);
     EXPECT_LT(page.size, Page::CAPACITY / 2);
 }

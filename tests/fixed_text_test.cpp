@@ -97,7 +97,7 @@ TEST(EncodePage, GivesWhatEncodingItsTextGives)
         SCOPED_TRACE(name);
         for (const Charset charset : {Charset::utf8, Charset::cp932, Charset::euc_jp}) {
             Page out;
-            ASSERT_TRUE(encode(page->text(), charset, out));
+            ASSERT_TRUE(encode(*page, charset, out));
             EXPECT_EQ(std::string(out.text()), encoded_at_run_time(page->text(), charset));
         }
     }
@@ -190,7 +190,7 @@ TEST(EncodePage, EncodesOtherTextAtRunTimeAndRefusesWhatItCannotWrite)
         append(page, FIXED<"《">);
         append(page, c.text);
         Page out;
-        const bool encoded = encode(page.text(), Charset::cp932, out);
+        const bool encoded = encode(page, Charset::cp932, out);
         EXPECT_EQ(encoded ? std::string(out.text()) : "<refused>", c.cp932);
         if (!encoded) {
             EXPECT_EQ(out.size, 0U);
@@ -206,7 +206,7 @@ TEST(EncodePage, ForgetsTheFixedTextsOfAClearedPage)
     page.clear();
     append(page, std::string_view("abcdef"));
     Page out;
-    ASSERT_TRUE(encode(page.text(), Charset::euc_jp, out));
+    ASSERT_TRUE(encode(page, Charset::euc_jp, out));
     EXPECT_EQ(out.text(), "abcdef");
 }
 
@@ -222,7 +222,7 @@ TEST(EncodePage, EncodesTheFixedTextsBeyondThePiecesAtRunTime)
     }
     EXPECT_EQ(page.piece_count, Page::PIECES);
     Page out;
-    ASSERT_TRUE(encode(page.text(), Charset::euc_jp, out));
+    ASSERT_TRUE(encode(page, Charset::euc_jp, out));
     EXPECT_EQ(out.text(), expected);
 }
 

@@ -27,7 +27,7 @@ std::string joined(const ListText& list)
 {
     std::string text;
     for (std::size_t i = 0; i < list.count(); ++i) {
-        text += (i == 0 ? "" : "、") + std::string(list.item(i));
+        text += (i == 0 ? "" : "、") + std::string(testing::item(list, i));
     }
     return text;
 }
@@ -42,10 +42,10 @@ TEST(Record, HoldsEveryNumberAndTextOfTheThreeReadings)
     EXPECT_EQ(r.birth.number, 9);
     EXPECT_EQ(r.birth.title, "深い人類愛と知恵の教師");
     ASSERT_EQ(r.birth.strengths.count(), 9U);
-    EXPECT_EQ(r.birth.strengths.item(0), "包容力");
-    EXPECT_EQ(r.birth.strengths.item(8), "芸術的");
+    EXPECT_EQ(testing::item(r.birth.strengths, 0), "包容力");
+    EXPECT_EQ(testing::item(r.birth.strengths, 8), "芸術的");
     ASSERT_EQ(r.birth.weaknesses.count(), 7U);
-    EXPECT_EQ(r.birth.weaknesses.item(6), "不安定");
+    EXPECT_EQ(testing::item(r.birth.weaknesses, 6), "不安定");
     EXPECT_EQ(r.birth.birthday_text, "熱狂的だが、きまぐれだ");
 
     EXPECT_EQ(r.name.surname.text(), "KATOH");
@@ -128,8 +128,8 @@ TEST(Record, SplitsEveryListRowIntoItsItems)
             const ListText list{table.rows[row], &table.items[row]};
             EXPECT_EQ(joined(list), table.rows[row]);
             for (std::size_t i = 0; i < list.count(); ++i) {
-                EXPECT_FALSE(list.item(i).empty());
-                EXPECT_EQ(list.item(i).find("、"), std::string_view::npos);
+                EXPECT_FALSE(testing::item(list, i).empty());
+                EXPECT_EQ(testing::item(list, i).find("、"), std::string_view::npos);
             }
         }
     }
@@ -233,7 +233,7 @@ TEST(Steps, EndAtTheNumbersOfTheRecord)
     for (const auto& words : cases) {
         SCOPED_TRACE(words[1]);
         RequestSet requests;
-        ASSERT_TRUE(parse_arguments(words, requests));
+        ASSERT_TRUE(testing::parse_arguments(words, requests));
         Readings readings;
         read_all(requests, readings);
         ReadingSteps steps;

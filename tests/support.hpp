@@ -3,15 +3,68 @@
 
 #include "front/entry.hpp"
 #include "front/requests.hpp"
+#include "readings/readings.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vessarin::testing {
+
+// The scanner's loop as the tests use it: the words taken left to right by parse_word into
+// one RequestSet, up to the first refused word, which ends the scan. The program's own loop
+// is decide_run's, which also looks for the help words; these leave those out, so that the
+// scanner's rules are checked one word at a time.
+inline bool parse_arguments(std::span<const char* const> words, RequestSet& requests, Refusal& refusal)
+{
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        Field refused = Field::none;
+        if (words[i] == nullptr || !parse_word(words[i], requests, refused)) {
+            refusal = {static_cast<std::int32_t>(i), refused};
+            return false;
+        }
+    }
+    return true;
+}
+
+inline bool parse_arguments(std::span<const char* const> words, RequestSet& requests)
+{
+    Refusal refusal;
+    return parse_arguments(words, requests, refusal);
+}
+
+// Appends the readings of the requests, as compose_run does for the record it read.
+inline void compose_page(const RequestSet& requests, Page& page)
+{
+    Readings readings;
+    read_all(requests, readings);
+    vessarin::compose_page(readings, page);
+}
+
+// Scans the words and, when every one is accepted, composes their readings. Returns false
+// for a rejected command line, and then the page is left as it was.
+inline bool compose_readings(std::span<const char* const> words, Page& page)
+{
+    RequestSet requests;
+    if (words.empty() || !parse_arguments(words, requests)) {
+        return false;
+    }
+    compose_page(requests, page);
+    return true;
+}
+
+// Item i of a list, as a document's items give it.
+inline std::string_view item(const ListText& list, std::size_t i)
+{
+    return {list.text.data() + list.row->start[i], list.row->size[i]};
+}
 
 // The RequestSet for the words, or nothing when the scanner rejects them.
 inline std::optional<RequestSet> parse(std::initializer_list<const char*> words)

@@ -1,5 +1,6 @@
 // Every row of every text table, each reached by a command line and found whole on its page.
 #include "front/entry.hpp"
+#include "support.hpp"
 #include "text_rows.hpp"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST(TextTables, EveryRowIsWrittenInPlace)
             pointers.push_back(word.c_str());
         }
         Page page;
-        ASSERT_TRUE(compose_readings(pointers, page));
+        ASSERT_TRUE(testing::compose_readings(pointers, page));
         const std::string text(page.text());
         const auto lines = split(text, '\n');
         EXPECT_NE(std::ranges::find(lines, row.line), lines.end())

@@ -1,4 +1,4 @@
-// Writes src/front/jis_table.hpp: the code page 932 and EUC-JP bytes of every character
+// Writes src/readings/jis_table.hpp: the code page 932 and EUC-JP bytes of every character
 // that the program's texts use, found through the C library's iconv, behind a perfect hash
 // keyed by the character's UTF-8 bytes.
 //
@@ -34,7 +34,7 @@
 namespace {
 
 // The table's shape. Twice as many slots as characters keeps the search for
-// displacements short; 4 KiB of slots is small beside the texts themselves.
+// displacements short; 8 KiB of slots (eight bytes each) is small beside the texts themselves.
 constexpr int BUCKET_BITS = 7;
 constexpr int SLOT_BITS = 10;
 constexpr std::uint32_t BUCKETS = 1U << BUCKET_BITS;

@@ -1,9 +1,12 @@
-// Turns the argument words into one RequestSet, rejecting every malformed word.
+// Takes the argument words, one at a time, into one RequestSet, rejecting every malformed
+// word.
 #include "requests.hpp"
 
 #include "../numerology/reduce.hpp"
 
-#include <string_view>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace vessarin {
 namespace {
@@ -17,19 +20,10 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The rest of a word after its option letters, read one byte at a time: a view ends at its
-// size, a C string at its NUL. A word from the command line is read in place, never
-// measured first, since every word of a run passes through here.
-struct ViewBytes {
-    const char* at;
-    const char* end;
-
-    bool done() const { return at == end; }
-    char get() const { return *at; }
-    void next() { ++at; }
-};
-
-struct StringBytes {
+// The rest of a word after its option letters, read one byte at a time up to its NUL. A
+// word from the command line is read in place, never measured first, since every word of a
+// run passes through here.
+struct WordBytes {
     const char* at;
 
     bool done() const { return *at == '\0'; }
@@ -41,8 +35,8 @@ struct StringBytes {
 // digit and its value is its leading digits; whatever follows them up to the comma is
 // ignored, as is everything after the comma that ends the last field. A field that is
 // missing because the comma before it is, is the one refused.
-template <std::size_t N, class Bytes>
-bool read_fields(Bytes text, const std::array<std::int16_t*, N> fields, const std::array<Field, N> names,
+template <std::size_t N>
+bool read_fields(WordBytes text, const std::array<std::int16_t*, N> fields, const std::array<Field, N> names,
                  Field& refused)
 {
     for (std::size_t i = 0; i < N; ++i) {
@@ -81,8 +75,7 @@ bool in_range(std::int16_t value, std::int16_t low, std::int16_t high)
 
 // Letters go into the current part of the buffer; any other byte closes the part. The
 // separator that closes the surname is kept in slot 0 of the given name.
-template <class Bytes>
-bool read_name(Bytes text, NameBuffer& name, Field& refused)
+bool read_name(WordBytes text, NameBuffer& name, Field& refused)
 {
     for (; !text.done(); text.next()) {
         if (name.part == NameBuffer::CLOSED) {
@@ -114,8 +107,7 @@ bool read_name(Bytes text, NameBuffer& name, Field& refused)
 }
 
 // Takes the word whose option letter is option and whose rest is text into the record.
-template <class Bytes>
-bool read_option(char option, Bytes text, RequestSet& requests, Field& refused)
+bool read_option(char option, WordBytes text, RequestSet& requests, Field& refused)
 {
     switch (option) {
     case 'T':
@@ -150,15 +142,6 @@ bool read_option(char option, Bytes text, RequestSet& requests, Field& refused)
 
 } // namespace
 
-bool parse_argument(std::string_view word, RequestSet& requests, Field& refused)
-{
-    refused = Field::none;
-    if (word.size() < 2 || (word[0] != '/' && word[0] != '-')) {
-        return false;
-    }
-    return read_option(word[1], ViewBytes{word.data() + 2, word.data() + word.size()}, requests, refused);
-}
-
 bool parse_word(const char* word, RequestSet& requests, Field& refused)
 {
     refused = Field::none;
@@ -166,26 +149,7 @@ bool parse_word(const char* word, RequestSet& requests, Field& refused)
     if (word[0] != '/' && word[0] != '-') {
         return false;
     }
-    return word[1] != '\0' && read_option(word[1], StringBytes{word + 2}, requests, refused);
-}
-
-bool parse_arguments(std::span<const char* const> words, RequestSet& requests, Refusal& refusal)
-{
-    // The first rejected word ends the scan: later words are not looked at.
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        Field refused = Field::none;
-        if (words[i] == nullptr || !parse_word(words[i], requests, refused)) {
-            refusal = {static_cast<std::int32_t>(i), refused};
-            return false;
-        }
-    }
-    return true;
-}
-
-bool parse_arguments(std::span<const char* const> words, RequestSet& requests)
-{
-    Refusal refusal;
-    return parse_arguments(words, requests, refusal);
+    return word[1] != '\0' && read_option(word[1], WordBytes{word + 2}, requests, refused);
 }
 
 } // namespace vessarin

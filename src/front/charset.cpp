@@ -2,7 +2,7 @@
 // tools/make_jis_table.cpp made from the C library's iconv.
 #include "charset.hpp"
 
-#include "jis_table.hpp"
+#include "../readings/jis.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -121,19 +121,18 @@ bool encode(std::string_view text, Charset charset, Page& out)
     return true;
 }
 
-bool encode(const PageText& text, Charset charset, Page& out)
+bool encode(const Page& page, Charset charset, Page& out)
 {
-    const Page& page = *text.page;
     // The WebAssembly module keeps no bytes in the Japanese sets for its fixed texts.
     if (!JAPANESE_SETS || charset == Charset::utf8 || page.piece_count == 0) {
-        return encode(static_cast<std::string_view>(text), charset, out);
+        return encode(page.text(), charset, out);
     }
     // Pieces that do not follow one another on the page are left from before the page was
     // emptied by hand; the whole text is then encoded as any other.
     const auto size = charset == Charset::cp932 ? encode_pieces<Charset::cp932>(page, out.bytes.data())
                                                 : encode_pieces<Charset::euc_jp>(page, out.bytes.data());
     if (!size) {
-        return encode(static_cast<std::string_view>(text), charset, out);
+        return encode(page.text(), charset, out);
     }
     out.size = *size;
     out.overflowed = false;

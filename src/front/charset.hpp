@@ -1,6 +1,6 @@
 // Encodes a page of UTF-8 text in the console's character set without any conversion
 // library: every character of the program's texts has its bytes in code page 932 and in
-// EUC-JP in a table made before the build (src/front/jis_table.hpp).
+// EUC-JP in a table made before the build (src/readings/jis_table.hpp).
 #pragma once
 
 #include "../readings/page.hpp"
@@ -18,9 +18,10 @@ enum class Charset { utf8, cp932, euc_jp };
 // character is never written as a wrong byte or left out.
 bool encode(std::string_view text, Charset charset, Page& out);
 
-// The same for a page's own text, with the same bytes as a result, but cheaper: the bytes of
-// the page's fixed texts in the Japanese sets were made while compiling and are copied, and
-// only the bytes between them, which came from the words, are encoded.
-bool encode(const PageText& text, Charset charset, Page& out);
+// The same for a page's text, with the same bytes as a result, but cheaper: the bytes of the
+// page's fixed texts in the Japanese sets were made while compiling and are copied, and only
+// the bytes between them, which came from the words, are encoded. A page is no view of its
+// text, so a platform program that hands over the page, not page.text(), gets this one.
+bool encode(const Page& page, Charset charset, Page& out);
 
 } // namespace vessarin

@@ -82,23 +82,6 @@ void compose_page(const Readings& readings, Page& page)
     }
 }
 
-void compose_page(const RequestSet& requests, Page& page)
-{
-    Readings readings;
-    read_all(requests, readings);
-    compose_page(readings, page);
-}
-
-bool compose_readings(std::span<const char* const> words, Page& page)
-{
-    RequestSet requests;
-    if (words.empty() || !parse_arguments(words, requests)) {
-        return false;
-    }
-    compose_page(requests, page);
-    return true;
-}
-
 // One pass over the words: a help word or --version ends it at once, --json is noted and
 // passed over, and every other word is scanned until one is refused. After a refusal the
 // words are still looked at, since a help word further on decides instead.

@@ -52,15 +52,10 @@ void compose_help(Page& page);
 // Appends the requested readings in their fixed order, birth date, name and day, whatever
 // the order of the words.
 void compose_page(const Readings& readings, Page& page);
-void compose_page(const RequestSet& requests, Page& page);
 
 // Appends the readings as one JSON document and a newline: every number and text of the
 // record, and the page's own text.
 void compose_json(const Readings& readings, Page& page);
-
-// Scans the words and, when every one is accepted, composes their readings. Returns false
-// for a rejected command line, and then the page is left as it was: nothing is composed.
-bool compose_readings(std::span<const char* const> words, Page& page);
 
 // Decides what the words ask for. A word that is exactly --help, -? or /? anywhere on the
 // command line asks for the help on standard output, and --version for the version

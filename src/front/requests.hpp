@@ -3,8 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
-#include <string_view>
 
 namespace vessarin {
 
@@ -54,18 +52,10 @@ struct Refusal {
     Field field = Field::none;
 };
 
-// Fills the record from the argument words (without the program name). Returns false at the
-// first malformed word; the caller then shows the usage text, and refusal says which word
-// it was and, where the scanner can tell, which field. Writes nothing anywhere.
-bool parse_arguments(std::span<const char* const> words, RequestSet& requests, Refusal& refusal);
-// The same without the refusal.
-bool parse_arguments(std::span<const char* const> words, RequestSet& requests);
-
-// Takes one word into the record, as parse_arguments does for each; false, with the field
-// that was wrong where it can tell, when the word is refused.
-bool parse_argument(std::string_view word, RequestSet& requests, Field& refused);
-// The same for a word that ends in a NUL byte, as the command line's words do, read in place
-// without measuring it first.
+// Takes one argument word, which ends in a NUL byte as the command line's words do, into the
+// record, read in place without measuring it first. Returns false, with the field that was
+// wrong where it can tell, when the word is refused; the entry's decide_run scans the words
+// with it, left to right, and writes nothing anywhere.
 bool parse_word(const char* word, RequestSet& requests, Field& refused);
 
 } // namespace vessarin

@@ -52,7 +52,6 @@ struct ListText {
     const ListRow* row = nullptr;
 
     std::size_t count() const { return row == nullptr ? 0 : row->count; }
-    std::string_view item(std::size_t i) const { return {text.data() + row->start[i], row->size[i]}; }
 };
 
 struct BirthReading {

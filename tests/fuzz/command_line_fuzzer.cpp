@@ -6,6 +6,7 @@
 #include "front/charset.hpp"
 #include "front/entry.hpp"
 
+#include "tests/support.hpp"
 #include "tools/iconv.hpp"
 
 #include <nlohmann/json.hpp>
@@ -142,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  [](const char* word) { return std::string_view(word) != "--json"; });
     const bool json = scanned.size() < words.size();
     Page readings;
-    const bool accepted = vessarin::compose_readings(scanned, readings);
+    const bool accepted = vessarin::testing::compose_readings(scanned, readings);
     if (asked_for_help) {
         // A help or version word composes the help (the usage text and the words it does
         // not show) or the version line, never a reading.
@@ -174,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every block ends with an empty line, and no block has an empty line inside it, so
     // the page holds one "\n\n" per requested reading and ends with one.
     vessarin::RequestSet requests;
-    check(vessarin::parse_arguments(scanned, requests));
+    check(vessarin::testing::parse_arguments(scanned, requests));
     const auto count = static_cast<std::size_t>(requests.want_birth + requests.want_name + requests.want_day);
     check(count >= 1);
     check(text.ends_with("\n\n"));

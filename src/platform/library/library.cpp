@@ -46,7 +46,7 @@ extern "C" int vessarin_run(const char* const* words, size_t count, int charset,
     const vessarin::Outcome outcome = vessarin::compose_run({words, count}, page);
     // A JSON document is UTF-8 whatever the caller's character set, as RFC 8259 wants.
     vessarin::Page encoded;
-    if (page.overflowed || !vessarin::encode(page.text(), outcome.json ? vessarin::Charset::utf8 : set, encoded)) {
+    if (page.overflowed || !vessarin::encode(page, outcome.json ? vessarin::Charset::utf8 : set, encoded)) {
         return EXIT_NOT_WRITTEN;
     }
     if (encoded.size > capacity) {

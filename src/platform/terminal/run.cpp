@@ -6,7 +6,6 @@
 #include "platform/posix/console.hpp"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -24,20 +23,11 @@ bool write_page(int fd, const Page& page, Charset charset)
         return write_whole(fd, page.text());
     }
     Page encoded;
-    if (!encode(page.text(), charset, encoded)) {
+    if (!encode(page, charset, encoded)) {
         errno = encoded.overflowed ? ENOBUFS : EILSEQ;
         return false;
     }
     return write_whole(fd, encoded.text());
-}
-
-void print_usage()
-{
-    Page page;
-    compose_usage(page);
-    // With standard error closed there is nobody to tell; the status still says it.
-    write_page(STDERR_FILENO, page, console_charset());
-    std::exit(EXIT_USAGE);
 }
 
 int run(int argc, const char* const* argv)
@@ -46,7 +36,10 @@ int run(int argc, const char* const* argv)
     const std::span<const char* const> words(argv + (argc > 0 ? 1 : 0), argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     const Outcome outcome = compose_run(words, page);
     if (outcome.stream == Stream::error) {
-        print_usage();
+        // The usage text that the core composed. With standard error closed there is nobody
+        // to tell; the status still says it.
+        write_page(STDERR_FILENO, page, console_charset());
+        return outcome.status;
     }
     // A JSON document is UTF-8 whatever the terminal's character set, as RFC 8259 wants.
     if (!write_page(STDOUT_FILENO, page, outcome.json ? Charset::utf8 : console_charset())) {

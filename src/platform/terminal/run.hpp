@@ -12,12 +12,9 @@ namespace vessarin {
 // file that the page was to extend is then left as it was before (see write_whole).
 bool write_page(int fd, const Page& page, Charset charset);
 
-// Writes the usage text to standard error in the terminal's character set and ends the
-// process with status 1.
-[[noreturn]] void print_usage();
-
-// Runs the whole program on main's arguments and returns the exit status, unless the
-// usage text ends the process first.
+// Runs the whole program on main's arguments: writes the page the core composed, the
+// readings on standard output or the usage text on standard error, and returns the exit
+// status, with which main ends the process.
 int run(int argc, const char* const* argv);
 
 } // namespace vessarin

@@ -147,7 +147,7 @@ bool write_page(HANDLE handle, const Page& page, bool utf8)
         return write_whole(handle, text);
     }
     Page encoded;
-    if (!encode(text, charset, encoded)) {
+    if (!encode(page, charset, encoded)) {
         SetLastError(encoded.overflowed ? ERROR_INSUFFICIENT_BUFFER : ERROR_NO_UNICODE_TRANSLATION);
         return false;
     }
