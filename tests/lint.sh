@@ -140,8 +140,52 @@ for file in "${core_sources[@]}"; do
 done
 mapfile -t core_folders < <(printf '%s\n' "${core_files[@]}" | xargs -n 1 dirname | sort -u)
 mapfile -t core_files < <(find "${core_folders[@]}" -maxdepth 1 -type f \( -name '*.hpp' -o -name '*.h' -o -name '*.cpp' \) | sort)
-output=$(grep -n -E '#include <(unistd|fcntl|iconv|langinfo|locale|clocale|windows|sys/[a-z]*)\.?h?>' "${core_files[@]}" 2>&1)
-verdict "the core's headers (${core_folders[*]})" 0 "$output"
+
+# The headers of the system that the core includes today, all of them standard C++. A header
+# beyond these (stdio, a POSIX or Windows header, iostream) is a finding until it is added
+# here, after a look at whether every platform program has it and whether it does I/O.
+core_headers=(algorithm array cstddef cstdint cstring initializer_list numeric optional span string_view utility)
+# The core's own headers may include one another, but the readings include of the front
+# end only the requests they read: the front end includes the readings, never the reverse.
+output=
+for file in "${core_files[@]}"; do
+    while IFS=: read -r line include; do
+        header=$(sed -E 's/^#include[[:space:]]*[<"]([^>"]*)[>"].*/\1/' <<<"$include")
+        case $include in
+        *'<'*)
+            [[ " ${core_headers[*]} " == *" $header "* ]] ||
+                output="$output$file:$line: includes <$header>, which is not among the core's headers (core_headers in tests/lint.sh)"$'\n'
+            ;;
+        *)
+            target=$(realpath -m --relative-to="$top" "$(dirname "$file")/$header")
+            if [[ " ${core_folders[*]} " != *" $(dirname "$target") "* ]]; then
+                output="$output$file:$line: includes \"$header\", which is outside the core (${core_folders[*]})"$'\n'
+            elif [[ $file == src/readings/* && $target == src/front/* && $target != src/front/requests.hpp ]]; then
+                output="$output$file:$line: includes \"$header\": the readings include of src/front/ only requests.hpp"$'\n'
+            fi
+            ;;
+        esac
+    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include' "$file")
+done
+verdict "the core's headers (${core_folders[*]})" 0 "${output%$'\n'}"
+
+# What the core's library needs from elsewhere once it is linked: besides its own symbols,
+# only the linker's table and the C library's copies of memory, never a call that reads or
+# writes a file, a stream or the environment.
+core_library=$build/libvessarin_core.a
+core_symbols=(_GLOBAL_OFFSET_TABLE_ memcpy memmove memset memcmp __stack_chk_fail)
+output=
+if [ ! -f "$core_library" ]; then
+    output="no $core_library: run cmake --workflow --preset default first"
+else
+    defined=$(nm --defined-only "$core_library" | awk 'NF == 3 { print $3 }' | sort -u)
+    while read -r symbol; do
+        [ -n "$symbol" ] || continue
+        [[ " ${core_symbols[*]} " == *" $symbol "* ]] ||
+            output="$output$core_library needs $symbol, which is not among the symbols the core may need (core_symbols in tests/lint.sh)"$'\n'
+    done < <(nm -u "$core_library" | awk '$1 == "U" { print $2 }' | sort -u | comm -23 - <(echo "$defined"))
+fi
+verdict "what the core's library needs (nm -u)" 0 "${output%$'\n'}"
 
 echo "lint: $passed passed, $failed failed"
 [ "$failed" = 0 ]
