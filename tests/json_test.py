@@ -53,8 +53,41 @@ def listed(entry, sentence):
     return entry["text"]
 
 
+# Every field of the record must be compared with what the program prints, so that a value
+# the document drops or writes wrong, a 0 or an empty text among them, cannot pass: the paths
+# that page_of reads, and the steps, which check_steps compares whole with the folding.
+COMPARED_WHOLE = {"schema", "page", "birth.steps", "name.steps", "day.steps"}
+compared = set()
+
+
+class Read(dict):
+    """A document's object that notes the path of every field read from it."""
+
+    def __init__(self, value, path=""):
+        super().__init__(value)
+        self.path = path
+
+    def __getitem__(self, key):
+        path = f"{self.path}{key}"
+        compared.add(path)
+        value = super().__getitem__(key)
+        return Read(value, f"{path}.") if isinstance(value, dict) else value
+
+
+def schema_fields(node, path=""):
+    """The paths of the fields that hold a value, with the schema's $defs followed."""
+    if "$ref" in node:
+        node = {**schema["$defs"][node["$ref"].removeprefix("#/$defs/")], **node}
+    if "properties" not in node:
+        yield path
+        return
+    for key, child in node["properties"].items():
+        yield from schema_fields(child, f"{path}.{key}" if path else key)
+
+
 def page_of(document):
     """Lays the page out from the document alone, as the program prints it."""
+    document = Read(document)
     page = ""
     if "birth" in document:
         b = document["birth"]
@@ -300,6 +333,13 @@ for words, status in ((["--json"], 1), (["--json", "/x"], 1), (["/t1990,13,1", "
         got = run(words, locale)
         want = run(plain, locale)
         check(f"{words} in {locale}", got[0] == status and got == want, f"{got[0]} {got[1][:60]!r} {got[2][:60]!r}")
+
+uncompared = [field for field in schema_fields(schema)
+              if field not in compared and not any(field.startswith(f"{whole}.") or field == whole for whole in COMPARED_WHOLE)]
+check("every field of the record is compared with the program's page", not uncompared,
+      f"{', '.join(uncompared)} of schema/readings.schema.json: page_of in tests/json_test.py lays the page out "
+      "without it, so a wrong value there, even a 0, would pass; compare it with what the page shows, or with "
+      "the steps (COMPARED_WHOLE)")
 
 print(f"json: {passed} passed, {failed} failed")
 sys.exit(1 if failed else 0)

@@ -6,7 +6,9 @@ shaped as the program writes its version (1.00, with two digits after the point)
 writes it (1.0.0). A new file that repeats the version is checked without a change here.
 What is shaped as a version but is not this program's (another program's version, a
 measure, a score, a changelog's history) is left out by the short list of rules below,
-each with its reason. Usage: version_test.py SOURCE_DIR. Exits 77 (skipped) where no file
+each with its reason. A copy is let stand only in the files of COPIES, which cannot be made
+from project(VERSION) or are written from it by a generator; elsewhere even a current copy is
+named, since it should have been made. Usage: version_test.py SOURCE_DIR. Exits 77 (skipped) where no file
 of SOURCE_DIR is tracked by git, as in a copy of the tree without its history."""
 
 import fnmatch
@@ -28,6 +30,29 @@ FILES_LEFT_OUT = [
     ("debian/control", "it names other packages' versions (Build-Depends, Standards-Version)"),
     ("debian/*.symbols", "a symbols file keeps the version that first had each symbol"),
     ("tests/version_test.py", "its cases of the rules hold other versions on purpose"),
+]
+
+# The files that may hold a copy of the version: those that cannot be made from
+# project(VERSION), each with the reason, and those that a generator writes from it, which
+# a test of their own keeps current. A copy anywhere else is a finding, even when it is
+# current: it is to be made from project(VERSION) too (the core's VESSARIN_VERSION, a
+# configured file, or programVersion of src/platform/npm/build.mjs for the scripts).
+COPIES = [
+    ("CMakeLists.txt", "project(VERSION) itself"),
+    ("README.md", "a reader reads its prose and examples as they stand"),
+    ("docs/*.md", "a reader reads its prose and examples as they stand"),
+    ("ARCHITECTURE.md", "a reader reads it as it stands"),
+    ("src/platform/npm/README.md", "the package's page is shown as it stands"),
+    ("CHANGELOG.md", "the history of the releases"),
+    ("debian/changelog", "dpkg-buildpackage takes the packages' version from it"),
+    ("man/*", "a manual page is read as it is installed"),
+    ("include/vessarin.h", "the header's comments are read as they are installed"),
+    ("package.json", "npm reads a manifest as it stands"),
+    ("src/platform/npm/package.json", "npm reads a manifest as it stands"),
+    ("src/platform/library/CMakeLists.txt", "names the version that the C library's own version belongs to"),
+    ("tests/*", "a test writes out the text it expects, so that a changed version is seen"),
+    ("schema/readings.schema.json", "written from project(VERSION) by python3 tools/make_field_tables.py"),
+    ("src/platform/npm/vessarin.d.ts", "written from project(VERSION) by python3 tools/make_field_tables.py"),
 ]
 
 # Files that keep their history: only the first version in them is the current one.
@@ -147,7 +172,15 @@ def main():
         if b"\0" in data:
             continue
         checked += 1
-        for at, number in stale_copies(path, data.decode("utf-8", "replace"), versions):
+        text = data.decode("utf-8", "replace")
+        if not any(fnmatch.fnmatch(path, p) for p, _ in COPIES):
+            for at, number in stale_copies(path, text, ("", "")):
+                print(f"FAIL: {path}:{at}: {number} is a copy of the version in a file that can be made from "
+                      "project(VERSION): take it from there, or add the file to COPIES in tests/version_test.py "
+                      "with the reason it cannot be")
+                failed += 1
+            continue
+        for at, number in stale_copies(path, text, versions):
             print(f"FAIL: {path}:{at}: {number}, where the version is {versions[0]} (npm: {versions[1]}) as "
                   f"project(VERSION) in CMakeLists.txt gives it; write {versions[0]} or {versions[1]} there, "
                   "or, if this number is no copy of the version, say why in tests/version_test.py")

@@ -12,7 +12,9 @@
 
 namespace vessarin {
 
-inline constexpr std::string_view VERSION = "1.00";
+// From project(VERSION) in CMakeLists.txt, which the build defines for every target that
+// links the core.
+inline constexpr std::string_view VERSION = VESSARIN_VERSION;
 
 // Exit statuses: a reading was written, the usage text was shown, the output failed.
 inline constexpr int EXIT_READING = 0;

@@ -68,7 +68,7 @@ void letter_after(Page& page, std::string_view lead, char letter)
 }
 
 // The document opens with the id of the schema it follows, which carries the program's
-// version: {"schema":"urn:vessarin:readings:1.00",
+// version: {"schema":"urn:vessarin:readings:VERSION",
 constexpr std::string_view SCHEMA_LEAD = "{\"schema\":\"urn:vessarin:readings:";
 constexpr std::size_t OPENING_SIZE = SCHEMA_LEAD.size() + VERSION.size() + 2;
 constexpr std::array<char, OPENING_SIZE> OPENING = [] {

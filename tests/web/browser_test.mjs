@@ -24,6 +24,7 @@ import {
 } from '../../src/platform/web/page/form.js';
 import { resultText } from '../../src/platform/web/page/share.js';
 import { openPage } from '../browser.mjs';
+import { LEFT_OUT, leaves, schema, valueAt } from './fields.mjs';
 import { check, differ, finish, native, pagePath, root } from './support.mjs';
 
 const require = createRequire(join(root, 'package.json'));
@@ -56,6 +57,7 @@ function seen() {
       textShown: !byId('text').hidden,
       blocks: [...byId('readings').children].map((block) => ({
         key: block.className.replace('reading ', ''),
+        text: block.textContent,
         labelledBy: byId(block.getAttribute('aria-labelledby'))?.textContent,
         number: block.querySelector('h3 .number').textContent,
         subject: block.querySelector('.subject').textContent,
@@ -91,33 +93,61 @@ function seen() {
   }, FIELDS);
 }
 
-// Checks each block against the terminal program's record for the same words.
+// Checks each block against the terminal program's record for the same words. What the
+// blocks show of the record comes from its schema, as in fields_test.mjs: every field of a
+// reading that the blocks do not leave out on purpose (LEFT_OUT of fields.mjs) has its value
+// in that reading's block, so a field added to the schema is looked for here without a change.
+// What the schema does not describe is the blocks' layout, checked here alone: one block for
+// each reading, in the page's order; the number in its heading, which labels it; its subject
+// line; and なし for a letter the name has none of.
 function expectBlocks(got, record) {
-  const want = [];
-  if (record.birth) {
-    const b = record.birth;
-    want.push({ key: 'birth', number: String(b.number), subject: `${b.year} 年 ${b.month} 月 ${b.day} 日生まれ`, title: b.title,
-      lists: [b.strengths.items, b.weaknesses.items], sentences: [b.birthday_text], values: [], letters: [], digits: [] });
+  const failed = (problem) => `expectBlocks (tests/web/browser_test.mjs): ${problem}`;
+  const keys = ['birth', 'name', 'day'].filter((key) => record[key] !== undefined);
+  if (got.blocks.map((block) => block.key).join() !== keys.join()) {
+    return failed(`blocks ${got.blocks.map((block) => block.key)}, expected ${keys}`);
   }
-  if (record.name) {
-    const n = record.name;
-    const full = [n.surname, n.given_name].filter(Boolean).join(' ');
-    want.push({ key: 'name', number: String(n.number), subject: full ? `${full} さん` : '名前なし', title: null,
-      lists: [n.outer_desire.items, n.inner_desire.items], sentences: [n.text, n.first_vowel_text, n.first_consonant_text],
-      values: [n.surname_number, n.given_name_number, n.consonant_number, n.vowel_number, n.first_vowel ?? 'なし', n.first_consonant ?? 'なし'].map(String),
-      letters: [n.surname, n.given_name].filter(Boolean), digits: [n.surname_digits, n.given_name_digits].filter(Boolean) });
+  const subjects = {
+    birth: (b) => `${b.year} 年 ${b.month} 月 ${b.day} 日生まれ`,
+    name: (n) => {
+      const full = [n.surname, n.given_name].filter(Boolean).join(' ');
+      return full ? `${full} さん` : '名前なし';
+    },
+    day: (d) => `${d.birth_day} 日生まれの人の ${d.target_day} 日`,
+  };
+  for (const block of got.blocks) {
+    const reading = record[block.key];
+    if (block.number !== String(reading.number) || !block.labelledBy?.includes(block.number)) {
+      return failed(`the ${block.key} block's number is ${JSON.stringify(block.number)}, labelled ` +
+        `${JSON.stringify(block.labelledBy)}, where the record's is ${reading.number}`);
+    }
+    if (block.subject !== subjects[block.key](reading)) {
+      return failed(`the ${block.key} block's subject is ${JSON.stringify(block.subject)}, expected ${JSON.stringify(subjects[block.key](reading))}`);
+    }
+    if (block.key === 'name') {
+      const none = [reading.first_vowel, reading.first_consonant].filter((letter) => letter === null).length;
+      if (block.values.filter((value) => value === 'なし').length !== none) {
+        return failed(`the name block's values ${JSON.stringify(block.values)} show なし other than for each missing first letter`);
+      }
+    }
   }
-  if (record.day) {
-    const d = record.day;
-    want.push({ key: 'day', number: String(d.number), subject: `${d.birth_day} 日生まれの人の ${d.target_day} 日`, title: null,
-      lists: [], sentences: [d.text], values: [], letters: [], digits: [] });
+  // The fields, from the schema: each value, or each entry of a list of them, in its block's
+  // text or in the letters and digits that it lays out a character a cell.
+  const blockOf = Object.fromEntries(got.blocks.map((block) => [block.key, block]));
+  for (const [path] of leaves(schema)) {
+    const name = path.join('.');
+    const value = valueAt(record, path);
+    if (name in LEFT_OUT || !(path[0] in blockOf) || value === undefined || value === null || typeof value === 'boolean') {
+      continue;
+    }
+    const block = blockOf[path[0]];
+    const seen = (text) => block.text.includes(text) || block.letters.includes(text) || block.digits.includes(text);
+    const missing = [value].flat().map(String).filter((text) => text !== '' && !seen(text));
+    if (missing.length > 0) {
+      return failed(`the ${path[0]} block does not show ${name} (${missing.map((text) => JSON.stringify(text)).join(', ')}), ` +
+        'a field of schema/readings.schema.json');
+    }
   }
-  const shown = got.blocks.map(({ labelledBy, ...rest }) => rest);
-  if (JSON.stringify(shown) !== JSON.stringify(want)) {
-    return `blocks ${JSON.stringify(shown).slice(0, 300)}, expected ${JSON.stringify(want).slice(0, 300)}`;
-  }
-  const unlabelled = got.blocks.find((block) => !block.labelledBy?.includes(block.number));
-  return unlabelled ? `the ${unlabelled.key} block is labelled ${JSON.stringify(unlabelled.labelledBy)}` : '';
+  return '';
 }
 
 // Checks what is shown for these words: the terminal's standard output and the record's

@@ -1,6 +1,6 @@
 // Every field of the record, as schema/readings.schema.json lists them, must be shown by the
-// page's blocks, unless LEFT_OUT below says why it is not. The fields come from the schema,
-// so a field added there is demanded here without a change to this file.
+// page's blocks, unless LEFT_OUT of fields.mjs says why it is not. The fields come from the
+// schema, so a field added there is demanded here without a change to this file.
 //
 // A field is shown when its value reaches the screen: the blocks are laid out in headless
 // Chromium by the page's own readingBlocks (which main.js shows) from the terminal program's
@@ -8,60 +8,15 @@
 // them. The changed value must appear in its reading's block (a true or false field must
 // change the block). A field that the code reads but never puts on the screen, or puts
 // there only in a constant's place, fails here by name.
-import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 
 import { openPage } from '../browser.mjs';
+import { LEFT_OUT, leaves, resolve, schema, typesOf, valueAt } from './fields.mjs';
 import { check, finish, native, root } from './support.mjs';
-
-// The fields that the blocks leave out on purpose, each with the reason.
-const LEFT_OUT = {
-  page: 'the whole text is shown as #reading (main.js), which browser_test.mjs compares with the terminal program',
-  schema: "the document's schema identifier is for programs; the page does not show it",
-  'birth.strengths.text': 'the block shows the same list as its items',
-  'birth.weaknesses.text': 'the block shows the same list as its items',
-  'name.outer_desire.text': 'the block shows the same list as its items',
-  'name.inner_desire.text': 'the block shows the same list as its items',
-};
-// Whether a fold keeps 11 and 22 shows only where a fold does stop at one of them (the
-// steps say so there); the sample's folds stop at none, so nothing else would change.
-for (const fold of ['birth.steps.year', 'birth.steps.month', 'birth.steps.day', 'birth.steps.number',
-  'name.steps.surname', 'name.steps.given_name', 'name.steps.number', 'name.steps.consonant', 'name.steps.vowel',
-  'day.steps.birth_day', 'day.steps.target_day', 'day.steps.number']) {
-  LEFT_OUT[`${fold}.keep_master`] = 'the steps name a master number only where a fold stops at one (app_test.mjs checks it)';
-}
 
 // Words whose record holds every field that the schema describes.
 const SAMPLE = ['/t1990,5,3', '/sKATOH,JUNPEI', '/d3,20'];
-
-const schema = JSON.parse(readFileSync(join(root, 'schema', 'readings.schema.json'), 'utf8'));
-
-function resolve(node) {
-  if (node.$ref === undefined) {
-    return node;
-  }
-  const name = node.$ref.replace('#/$defs/', '');
-  const { $ref, ...rest } = node;
-  return { ...schema.$defs[name], ...rest };
-}
-
-const typesOf = (node) => [node.type ?? []].flat();
-
-// Every field that holds a value (not an object of fields) as [path, its schema], in the
-// schema's order. An array of objects is followed into its first element, as `path.0`.
-function leaves(node, path = []) {
-  const whole = resolve(node);
-  if (whole.properties) {
-    return Object.entries(whole.properties).flatMap(([key, child]) => leaves(child, [...path, key]));
-  }
-  if (typesOf(whole).includes('array') && whole.items && resolve(whole.items).properties) {
-    return leaves(whole.items, [...path, '0']);
-  }
-  return [[path, whole]];
-}
-
-const valueAt = (record, path) => path.reduce((value, key) => (value == null ? undefined : value[key]), record);
 
 function withValue(record, path, value) {
   const copy = structuredClone(record);
@@ -176,13 +131,13 @@ await check('the blocks show every field of the record that they do not leave ou
   const missing = fields.filter(({ name }, index) => !(name in LEFT_OUT) && !shown(index)).map(({ name }) => name);
   return missing.length
     ? `the page's blocks do not show ${missing.join(', ')} (from schema/readings.schema.json): show each in its reading's block ` +
-        '(src/platform/web/page/readings.js), or name it in LEFT_OUT of tests/web/fields_test.mjs with the reason'
+        '(src/platform/web/page/readings.js), or name it in LEFT_OUT of tests/web/fields.mjs with the reason'
     : '';
 });
 
 await check('every field left out on purpose is a field the blocks indeed leave out', () => {
   const stale = fields.filter(({ name }, index) => name in LEFT_OUT && shown(index)).map(({ name }) => name);
-  return stale.length ? `the blocks show ${stale.join(', ')}: take it off LEFT_OUT in tests/web/fields_test.mjs` : '';
+  return stale.length ? `the blocks show ${stale.join(', ')}: take it off LEFT_OUT in tests/web/fields.mjs` : '';
 });
 
 await check('laying out the blocks reports no error', () => (complaints.length ? complaints.join('; ') : ''));

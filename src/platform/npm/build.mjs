@@ -15,7 +15,15 @@ const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..', '..');
 const entry = join(here, 'vessarin.js');
 
-// An esbuild plugin that gives vessarin.js its ./module.js: the module's bytes as base64.
+// The program's version, as project(VERSION) in CMakeLists.txt gives it: the one place it is
+// written, from which the package's interface and the web page take theirs while they are
+// built.
+export function programVersion() {
+  return /^project\(vessarin VERSION ([0-9.]+)/m.exec(readFileSync(join(root, 'CMakeLists.txt'), 'utf8'))[1];
+}
+
+// An esbuild plugin that gives vessarin.js its ./module.js: the module's bytes as base64, and
+// the program's version.
 export function modulePlugin(modulePath) {
   return {
     name: 'vessarin-module',
@@ -24,7 +32,8 @@ export function modulePlugin(modulePath) {
       build.onResolve({ filter: /^\.\/module\.js$/ }, (args) =>
         resolve(args.importer) === entry ? { path: 'vessarin.wasm', namespace: 'vessarin-module' } : undefined);
       build.onLoad({ filter: /.*/, namespace: 'vessarin-module' }, () => ({
-        contents: `export const MODULE = ${JSON.stringify(readFileSync(modulePath).toString('base64'))};\n`,
+        contents: `export const MODULE = ${JSON.stringify(readFileSync(modulePath).toString('base64'))};\n` +
+          `export const VERSION = ${JSON.stringify(programVersion())};\n`,
         loader: 'js',
       }));
     },
@@ -40,14 +49,11 @@ async function main() {
   const esbuild = createRequire(join(root, 'package.json'))('esbuild');
   const manifest = JSON.parse(readFileSync(join(here, 'package.json'), 'utf8'));
 
-  // The package's version is the program's, 1.00, written as semver.
-  const programVersion = /^project\(vessarin VERSION ([0-9.]+)/m.exec(readFileSync(join(root, 'CMakeLists.txt'), 'utf8'))[1];
-  const [major, minor] = programVersion.split('.').map(Number);
+  // The package's version is the program's, written as semver.
+  const version = programVersion();
+  const [major, minor] = version.split('.').map(Number);
   if (manifest.version !== `${major}.${minor}.0`) {
-    throw new Error(`package.json has version ${manifest.version}, the program ${programVersion}`);
-  }
-  if (!readFileSync(entry, 'utf8').includes(`export const version = '${programVersion}';`)) {
-    throw new Error(`vessarin.js does not export the version ${programVersion}`);
+    throw new Error(`package.json has version ${manifest.version}, the program ${version}`);
   }
 
   const bundle = await esbuild.build({
@@ -58,7 +64,7 @@ async function main() {
     platform: 'neutral',
     target: 'es2020',
     charset: 'utf8',
-    banner: { js: `// vessarin ${programVersion}, MIT licence (see LICENSE). The WebAssembly module is inlined as base64.` },
+    banner: { js: `// vessarin ${version}, MIT licence (see LICENSE). The WebAssembly module is inlined as base64.` },
     plugins: [modulePlugin(modulePath)],
     write: false,
   });

@@ -2,14 +2,15 @@
 // compiled to WebAssembly composes exactly what the terminal program prints for them in
 // UTF-8 (run), or the record that `vessarin --json` writes for them (read).
 //
-// The module's bytes come from ./module.js, which exists only in a build: build.mjs inlines
-// them there as base64, and its modulePlugin does the same for any esbuild build that
+// The module's bytes and the program's version come from ./module.js, which exists only in
+// a build: build.mjs inlines them there, the bytes as base64, and its modulePlugin does the same for any esbuild build that
 // bundles this file from the source tree. The module imports nothing, so it runs unchanged
 // in Node.js and in browsers, and it is compiled and instantiated synchronously, once, on
 // the first call.
-import { MODULE } from './module.js';
+import { MODULE, VERSION } from './module.js';
 
-export const version = '1.00';
+// The build takes it from project(VERSION) in CMakeLists.txt, with the module.
+export const version = VERSION;
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();

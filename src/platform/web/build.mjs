@@ -13,6 +13,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { constants, deflateRawSync } from 'node:zlib';
 
+import { programVersion } from '../npm/build.mjs';
 import { icon } from './page/site/icons.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -23,11 +24,18 @@ const esbuild = require('esbuild');
 // The page reads through the npm package's interface, whose ./module.js only a build
 // supplies: here it is the page's own, which inflates the module the page carries.
 const packageEntry = join(root, 'src', 'platform', 'npm', 'vessarin.js');
+// The program's version comes with it, from project(VERSION).
 const pageModule = {
   name: 'vessarin-page-module',
   setup(build) {
     build.onResolve({ filter: /^\.\/module\.js$/ }, (args) =>
-      resolve(args.importer) === packageEntry ? { path: join(here, 'page', 'module.js') } : undefined);
+      resolve(args.importer) === packageEntry ? { path: 'module.js', namespace: 'vessarin-page-module' } : undefined);
+    build.onLoad({ filter: /.*/, namespace: 'vessarin-page-module' }, () => ({
+      contents: `export { MODULE } from ${JSON.stringify(join(here, 'page', 'module.js'))};\n` +
+        `export const VERSION = ${JSON.stringify(programVersion())};\n`,
+      resolveDir: join(here, 'page'),
+      loader: 'js',
+    }));
   },
 };
 
@@ -70,6 +78,7 @@ if (licence.includes('--')) {
 }
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 const parts = {
+  VERSION: programVersion(),
   SCRIPT_HASH: hash(script),
   STYLE_HASH: hash(style),
   STYLE: style,
