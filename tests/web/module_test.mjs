@@ -224,6 +224,9 @@ await check('the build refuses a licence that holds --', () => {
     cpSync(join(root, 'src', 'platform', 'web', 'page'), join(web, 'page'), { recursive: true });
     cpSync(join(root, 'src', 'platform', 'web', 'build.mjs'), join(web, 'build.mjs'));
     cpSync(join(root, 'src', 'platform', 'npm', 'vessarin.js'), join(tree, 'src', 'platform', 'npm', 'vessarin.js'));
+    // The build takes the program's version from project(VERSION), through the npm build's programVersion.
+    cpSync(join(root, 'src', 'platform', 'npm', 'build.mjs'), join(tree, 'src', 'platform', 'npm', 'build.mjs'));
+    cpSync(join(root, 'CMakeLists.txt'), join(tree, 'CMakeLists.txt'));
     cpSync(join(root, 'node_modules', 'wanakana'), join(tree, 'node_modules', 'wanakana'), { recursive: true });
     symlinkSync(join(root, 'node_modules', 'esbuild'), join(tree, 'node_modules', 'esbuild'));
     writeFileSync(join(tree, 'package.json'), readFileSync(join(root, 'package.json')));
