@@ -55,7 +55,8 @@ def listed(entry, sentence):
 
 # Every field of the record must be compared with what the program prints, so that a value
 # the document drops or writes wrong, a 0 or an empty text among them, cannot pass: the paths
-# that page_of reads, and the steps, which check_steps compares whole with the folding.
+# that page_of and check_steps read, and the steps, which check_steps compares whole with
+# the folding.
 COMPARED_WHOLE = {"schema", "page", "birth.steps", "name.steps", "day.steps"}
 compared = set()
 
@@ -157,6 +158,7 @@ def steps_of(key, reading):
 
 
 def check_steps(document):
+    document = Read(document)
     for key in ("birth", "name", "day"):
         if key not in document:
             continue
@@ -337,8 +339,8 @@ for words, status in ((["--json"], 1), (["--json", "/x"], 1), (["/t1990,13,1", "
 uncompared = [field for field in schema_fields(schema)
               if field not in compared and not any(field.startswith(f"{whole}.") or field == whole for whole in COMPARED_WHOLE)]
 check("every field of the record is compared with the program's page", not uncompared,
-      f"{', '.join(uncompared)} of schema/readings.schema.json: page_of in tests/json_test.py lays the page out "
-      "without it, so a wrong value there, even a 0, would pass; compare it with what the page shows, or with "
+      f"{', '.join(uncompared)} of schema/readings.schema.json: neither page_of nor steps_of in tests/json_test.py "
+      "reads it, so a wrong value there, even a 0, would pass; compare it with what the page shows, or with "
       "the steps (COMPARED_WHOLE)")
 
 print(f"json: {passed} passed, {failed} failed")
