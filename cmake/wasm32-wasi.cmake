@@ -11,9 +11,9 @@ set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 find_program(CMAKE_AR NAMES llvm-ar-14 llvm-ar REQUIRED)
 find_program(CMAKE_RANLIB NAMES llvm-ranlib-14 llvm-ranlib REQUIRED)
 
-# CMake 3.25 knows no WASI platform; the web page's platform program brings a small one that
+# CMake 3.25 knows no WASI platform; the WebAssembly module's folder brings a small one that
 # names the module's suffix, which the generic platform would leave empty.
-list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/../src/platform/web/cmake)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/../src/platform/wasm/cmake)
 
 # Libraries and headers of the build machine must never be found for the target.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
