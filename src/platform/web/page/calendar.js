@@ -31,13 +31,20 @@ export function setUpCalendar({ recordOf }) {
   let year = now.getFullYear();
   let month = now.getMonth();
   let drawn = null;
+  // The day tapped, whose sentence is said: only a tap says one, so that typing a birth day
+  // announces nothing but the reading.
   let chosen = null;
 
   const say = (day, weekday, reading) =>
     `${month + 1} 月 ${day} 日（${WEEKDAYS[weekday]}） 日霊数 ${reading.number}`;
 
+  let drawnBirth = null;
   function draw() {
     const birth = birthDayOfForm();
+    if (birth !== drawnBirth) {
+      chosen = null;
+      drawnBirth = birth;
+    }
     const today = new Date();
     let readings = null;
     if (birth !== '') {
@@ -56,9 +63,6 @@ export function setUpCalendar({ recordOf }) {
       return;
     }
     const thisMonth = today.getFullYear() === year && today.getMonth() === month;
-    if (chosen === null && thisMonth) {
-      chosen = today.getDate();
-    }
     byId('month-caption').textContent = `${year} 年 ${month + 1} 月（${birth} 日生まれ）`;
     let sentence = '';
     byId('month-days').replaceChildren(...readings.map((week) => {
@@ -98,7 +102,9 @@ export function setUpCalendar({ recordOf }) {
       }));
       return row;
     }));
-    byId('month-day').textContent = sentence;
+    if (byId('month-day').textContent !== sentence) {
+      byId('month-day').textContent = sentence;
+    }
   }
 
   const move = (by) => {
