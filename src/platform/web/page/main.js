@@ -339,6 +339,9 @@ setUpYearField();
 let people = null;
 let offered = [null, ''];
 let updateMonth = null;
+// Listened for at once, as people.js listens once it is in: a listener has the browser open
+// the storage now, where after an address of megabytes the first read would wait for it.
+addEventListener('storage', () => {});
 function setUpLate() {
   if (people !== null) {
     return;
