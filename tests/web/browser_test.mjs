@@ -1319,8 +1319,9 @@ for (const width of [320, 360]) {
     eachState({ width, height: 780 }, async () => {
       await page.fill('#s-given-kana', 'じゅんぺい').catch(() => {});
       return page.evaluate(() => {
+        // A control inside a closed disclosure keeps a box where it would be, but is not shown.
         const targets = [...document.querySelectorAll('button, input, select, summary, a[href]')]
-          .filter((element) => element.getClientRects().length > 0)
+          .filter((element) => element.getClientRects().length > 0 && element.checkVisibility())
           .map((element) => [element.id || element.textContent, element.getBoundingClientRect(), element.closest('#month-days') !== null]);
         const small = targets.filter(([, box]) => box.width < 44 || box.height < 44);
         if (small.length > 0) {

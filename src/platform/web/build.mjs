@@ -55,9 +55,9 @@ if (!modulePath || !outputPath) {
 
 // Two scripts: the page's own, which reads, and the parts a reading does not need
 // (page/late.js), which the page's own runs once the reading's frame is drawn, so that the
-// browser compiles and runs only the reading's path before that frame. The second sets
-// vessarinLate to its exports.
-const bundled = async (entry, options) => (await esbuild.build({
+// browser compiles and runs only the reading's path before that frame. The second hands its
+// parts over in window.vessarinLate.
+const bundled = async (entry) => (await esbuild.build({
   entryPoints: [join(here, 'page', entry)],
   absWorkingDir: root,
   bundle: true,
@@ -68,10 +68,9 @@ const bundled = async (entry, options) => (await esbuild.build({
   legalComments: 'none',
   plugins: [pageModule, kanaStep],
   write: false,
-  ...options,
 })).outputFiles[0].text.trim();
 const script = await bundled('main.js');
-const late = await bundled('late.js', { globalName: 'vessarinLate' });
+const late = await bundled('late.js');
 const style = (
   await esbuild.transform(['style.css', 'app.css'].map((name) => readFileSync(join(here, 'page', name), 'utf8')).join('\n'), {
     loader: 'css',

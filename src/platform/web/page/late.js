@@ -2,7 +2,9 @@
 // page's own runs once the reading's frame is drawn (main.js): the kana step with WanaKana,
 // the people, sharing and the image, and the month. They reach the core only through what
 // main.js hands them.
-export { setUpNameFields } from './entry.js';
-export { setUpPeople } from './people.js';
-export { setUpShare } from './share.js';
-export { setUpCalendar } from './calendar.js';
+import { setUpCalendar } from './calendar.js';
+import { setUpNameFields } from './entry.js';
+import { setUpPeople } from './people.js';
+import { setUpShare } from './share.js';
+
+window.vessarinLate = { setUpCalendar, setUpNameFields, setUpPeople, setUpShare };
