@@ -1,8 +1,12 @@
 // Measures the web page in headless Chromium: its size, the time from opening a shared
-// link to its reading (long and hostile links too), and the cost of one reading composed in
-// the page. It reports; it never fails on a figure.
+// link to its reading (long and hostile links too), the time a saved list of 50 people takes
+// to open on 「今日の運勢」, the time a month takes to be drawn, and the cost of one reading
+// composed in the page. It reports; it never fails on a figure.
 //
 //   node bench/web/bench.mjs [RUNS]      RUNS page loads for the opening times (30)
+//
+// VESSARIN_HTML names another build of the page to measure; VESSARIN_BEFORE one kept from
+// before a change, which is then opened in the turns of the slowed shared link too.
 import { spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -12,7 +16,7 @@ import { deflateRawSync, gzipSync } from 'node:zlib';
 import { CHROMIUM, QUIET_FLAGS, chromium } from '../../tests/browser.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const pagePath = join(root, 'build-web', 'vessarin.html');
+const pagePath = process.env.VESSARIN_HTML ?? join(root, 'build-web', 'vessarin.html');
 const modulePath = join(root, 'build-web', 'src', 'platform', 'web', 'vessarin.wasm');
 const runs = Number(process.argv[2] ?? 30);
 
@@ -24,7 +28,8 @@ const sizes = [
   ['module (vessarin.wasm)', readFileSync(modulePath).length],
   ['module, raw DEFLATE', deflateRawSync(readFileSync(modulePath), { level: 9 }).length],
   ['module, raw DEFLATE as base64', part(/<script type="application\/octet-stream" id="core">([^<]*)</).length],
-  ['script (page, layout, the package\'s interface and kana step, minified)', Buffer.byteLength(part(/<script id="page-script">([^]*?)<\/script>/))],
+  ['script (the form, the link, layout and the package\'s interface, minified)', Buffer.byteLength(part(/<script id="page-script">([^]*?)<\/script>/))],
+  ['second script, run after the reading\'s frame (kana step, people, sharing, month, minified)', Buffer.byteLength(part(/<script type="text\/plain" id="late-script">([^]*?)<\/script>/))],
   ['style (minified)', Buffer.byteLength(part(/<style>([^]*?)<\/style>/))],
 ];
 console.log('| part | bytes |\n|---|---|');
@@ -78,7 +83,7 @@ const median = (values) => {
 const words = ['/t1990,5,3', '/sKATOH,JUNPEI', '/d3,20'];
 const reading = spawnSync(join(root, 'build', 'vessarin'), words, { env: { LC_ALL: 'C.UTF-8' }, encoding: 'utf8' }).stdout;
 const escaped = reading.replace(/&/g, '&amp;').replace(/</g, '&lt;');
-const floorPath = join(root, 'build-web', 'bench-static.html');
+const floorPath = join(dirname(pagePath), 'bench-static.html');
 writeFileSync(floorPath, html
   .replace(/<script[^]*?<\/script>/g, '')
   .replace(' aria-busy="true"', '')
@@ -130,6 +135,18 @@ for (const [name, query] of longLinks) {
 // The same shared link, and the floor, on a CPU four times slower, as a cheap phone is.
 const slowed = await open(link, runs, 4);
 const slowedFloor = await open(pathToFileURL(floorPath).href, runs, 4);
+// The same again in turns, one opening of each page after the other, so that each meets the
+// machine's load alike: the shared link's frame against the static page's.
+const turnPages = [['vessarin.html', link], ['the same reading as static HTML, no script', pathToFileURL(floorPath).href]];
+if (process.env.VESSARIN_BEFORE) {
+  turnPages.push(['the page before (VESSARIN_BEFORE)', `${pathToFileURL(process.env.VESSARIN_BEFORE).href}?t=1990,5,3&s=KATOH,JUNPEI&d=3,20`]);
+}
+const turns = turnPages.map(() => []);
+for (let i = 0; i < runs; ++i) {
+  for (const [at, [, url]] of turnPages.entries()) {
+    turns[at].push(...(await open(url, 1, 4)).painted);
+  }
+}
 // Links of 2 MB, of each shape that once cost the most, at normal speed and four times
 // slowed: the time from the page's own script to the answer (the browser alone takes about a
 // second to hand the page a 2 MB address), and the longest task.
@@ -148,7 +165,72 @@ for (const [name, query] of megabytes) {
   megabyteTimes.push([name, await open(url, Math.min(runs, 5)), await open(url, Math.min(runs, 5), 4)]);
 }
 
+// A saved list of 50 people, opened without a link: the time from navigation start until a
+// section headed 「今日の運勢」 is shown, or null where the page has none.
+const peopleDocument = JSON.stringify({
+  format: 'vessarin-people',
+  version: 1,
+  people: Array.from({ length: 50 }, (_, i) => ({
+    name: `人 ${i + 1}`,
+    words: [`/t${1950 + i},${(i % 12) + 1},${(i % 28) + 1}`, `/s${'KATOH'.slice(0, (i % 5) + 1)},JUNPEI`, `/d${(i % 31) + 1},${(i % 30) + 1}`],
+  })),
+});
+const peopleContext = await browser.newContext({ viewport: { width: 360, height: 780 } });
+await peopleContext.addInitScript((stored) => {
+  localStorage.setItem('vessarin.people', stored);
+  const shown = () => [...document.querySelectorAll('section')].some((section) =>
+    section.querySelector('h2, h3')?.textContent.trim().startsWith('今日の運勢') && section.checkVisibility());
+  const look = () => {
+    if (window.todayAt === undefined && shown()) {
+      window.todayAt = performance.now();
+    }
+    if (window.todayAt === undefined) {
+      requestAnimationFrame(look);
+    }
+  };
+  requestAnimationFrame(look);
+}, peopleDocument);
+const todayTimes = [];
+for (let i = 0; i < runs; ++i) {
+  const opened = await peopleContext.newPage();
+  await opened.goto(pathToFileURL(pagePath).href);
+  todayTimes.push(await opened.waitForFunction(() => window.todayAt, null, { timeout: 3000 }).then(() => opened.evaluate(() => window.todayAt), () => null));
+  await opened.close();
+}
+await peopleContext.close();
+
 const page = await context.newPage();
+await page.goto(pathToFileURL(pagePath).href);
+// A month drawn for a birth day typed, and for the month after: the time of the page's own
+// work, and until the frame after it has been drawn.
+await page.waitForSelector('#month:not([aria-busy])', { state: 'attached', timeout: 5000 }).catch(() => {});
+const months = await page.evaluate(async () => {
+  const field = document.getElementById('t-day');
+  const next = document.getElementById('month-next');
+  if (!document.getElementById('month-table')) {
+    return null;
+  }
+  const drawn = () => new Promise((resolve) => requestAnimationFrame(() => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve(performance.now());
+    channel.port2.postMessage(null);
+  }));
+  const times = { typed: [], typedFrame: [], next: [], nextFrame: [] };
+  for (let i = 0; i < 30; ++i) {
+    await drawn();
+    let at = performance.now();
+    field.value = String((i % 31) + 1);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+    times.typed.push(performance.now() - at);
+    times.typedFrame.push((await drawn()) - at);
+    at = performance.now();
+    next.click();
+    times.next.push(performance.now() - at);
+    times.nextFrame.push((await drawn()) - at);
+  }
+  return times;
+});
+
 await page.goto(link);
 const composing = await page.evaluate(async () => {
   // The module alone, as the page loads it: base64 decoding, compiling, instantiating.
@@ -194,7 +276,7 @@ const composing = await page.evaluate(async () => {
 });
 await browser.close();
 
-const fixed = (ms) => ms.toFixed(1);
+const fixed = (ms) => (ms === null ? 'none' : ms.toFixed(1));
 console.log(`\nChromium ${browser.version()}, ${runs} openings of the shared link from file:// (median, ms from navigation start)\n`);
 console.log('| page | reading in the document | its frame drawn | first contentful paint | load event |\n|---|---|---|---|---|');
 for (const [name, times] of [['vessarin.html?t=1990,5,3&s=KATOH,JUNPEI&d=3,20', opening], ['the same reading as static HTML, no script', floor]]) {
@@ -204,6 +286,11 @@ console.log(`\nThe shared link with the CPU slowed four times (median of ${runs}
 console.log('| page | reading in the document | its frame drawn | first contentful paint | from the page\'s script to the reading |\n|---|---|---|---|---|');
 console.log(`| vessarin.html?t=1990,5,3&s=KATOH,JUNPEI&d=3,20 | ${fixed(median(slowed.reading))} | ${fixed(median(slowed.painted))} | ${fixed(median(slowed.paint))} | ${fixed(median(slowed.answer))} |`);
 console.log(`| the same reading as static HTML, no script | ${fixed(median(slowedFloor.reading))} | ${fixed(median(slowedFloor.painted))} | ${fixed(median(slowedFloor.paint))} | |`);
+console.log(`\nIn turns, with the CPU slowed four times (median of ${runs} of each, ms from navigation start)\n`);
+console.log('| page | its frame drawn | against the static page |\n|---|---|---|');
+for (const [at, [name]] of turnPages.entries()) {
+  console.log(`| ${name} | ${fixed(median(turns[at]))} | ${(median(turns[at]) / median(turns[1])).toFixed(2)}× |`);
+}
 console.log(`\nLinks of up to 2 MB (median of ${Math.min(runs, 5)}, ms from the page's own script to the answer, and the longest task)\n`);
 console.log('| link | answer | longest task | answer, CPU ÷4 | longest task, CPU ÷4 |\n|---|---|---|---|---|');
 for (const [name, normal, slow] of megabyteTimes) {
@@ -214,6 +301,20 @@ console.log('| link | read and shown | first contentful paint |\n|---|---|---|')
 for (const [name, times] of longTimes) {
   console.log(`| ${name} | ${fixed(median(times.reading))} | ${fixed(median(times.paint))} |`);
 }
+const shownToday = todayTimes.filter((time) => time !== null);
+console.log(`\nA saved list of 50 people opened without a link, at 360×780 (median of ${runs}, ms from navigation start)\n`);
+console.log(shownToday.length === 0
+  ? 'The page shows no section headed 「今日の運勢」 within 3 s: nothing to measure.'
+  : `| 「今日の運勢」 shown | ${fixed(median(shownToday))} (${shownToday.length} of ${runs} openings) |\n|---|---|`);
+console.log('\nA month drawn (median of 30, ms)\n');
+if (months === null) {
+  console.log('The page shows no month.');
+} else {
+  console.log('| the month | the page\'s work | until its frame is drawn |\n|---|---|---|');
+  console.log(`| for a birth day typed | ${fixed(median(months.typed))} | ${fixed(median(months.typedFrame))} |`);
+  console.log(`| the month after (次の月) | ${fixed(median(months.next))} | ${fixed(median(months.nextFrame))} |`);
+}
+
 console.log('\n| in the page | time |\n|---|---|');
 console.log(`| decoding, inflating, compiling and instantiating the module | ${composing.loading.toFixed(2)} ms |`);
 console.log(`| composing the three readings in the module (and decoding the page's text) | ${composing.compose.toFixed(1)} µs |`);

@@ -33,6 +33,8 @@ async function open(target, query = '', viewport = { width: 360, height: 780 }) 
   await target.setViewportSize(viewport);
   await target.goto(pageUrl + query);
   await target.waitForSelector('#result:not([aria-busy])', { state: 'attached' });
+  // The people, sharing and the month come in a second script after the reading's frame.
+  await target.waitForSelector('#month:not([aria-busy])', { state: 'attached' });
 }
 
 // A fresh context (and so an empty storage) with these scripts run before the page's.
@@ -392,7 +394,7 @@ await check('share: the result\'s text and link through Web Share, copied withou
     const text = resultText(nativeRecord(ALL_WORDS));
     const served = `${origin}/vessarin.html${ALL_LINK}`;
     await page.goto(served);
-    await page.waitForSelector('#result:not([aria-busy])', { state: 'attached' });
+    await page.waitForSelector('#month:not([aria-busy])', { state: 'attached' });
     if ((await page.textContent('#share')) !== '結果を共有') {
       return `the button says ${await page.textContent('#share')}`;
     }

@@ -205,8 +205,10 @@ async function expectReading(words, refused = []) {
 async function open(query = '', viewport = { width: 1280, height: 900 }) {
   await page.setViewportSize(viewport);
   await page.goto(pageUrl + query);
-  // The module is inflated asynchronously; the result is busy until a shared link is read.
+  // The module is inflated asynchronously; the result is busy until a shared link is read,
+  // and the month until the second script (the kana step, the people, sharing) is in.
   await page.waitForSelector('#result:not([aria-busy])', { state: 'attached' });
+  await page.waitForSelector('#month:not([aria-busy])', { state: 'attached' });
 }
 
 async function press() {
@@ -455,7 +457,9 @@ await check('long links are answered without a core call a value or a frozen tab
     WebAssembly.Instance = function counted(module, imports) {
       const { exports } = new Instance(module, imports);
       const compose = exports.vessarin_compose;
-      return { exports: { ...exports, vessarin_compose: (length) => (window.composed += 1, compose(length)) } };
+      // The reading's calls alone: the month's, after it, are one a day of the month.
+      const counted = (length) => (window.composed += document.getElementById('result')?.hasAttribute('aria-busy') ? 1 : 0, compose(length));
+      return { exports: { ...exports, vessarin_compose: counted } };
     };
   });
   try {
@@ -1345,16 +1349,19 @@ for (const width of [320, 360]) {
     eachState({ width, height: 780 }, async () => {
       await page.fill('#s-given-kana', 'じゅんぺい').catch(() => {});
       return page.evaluate(() => {
+        // A control inside a closed disclosure keeps a box where it would be, but is not shown.
         const targets = [...document.querySelectorAll('button, input, select, summary, a[href]')]
-          .filter((element) => element.getClientRects().length > 0)
-          .map((element) => [element.id || element.textContent, element.getBoundingClientRect()]);
+          .filter((element) => element.getClientRects().length > 0 && element.checkVisibility())
+          .map((element) => [element.id || element.textContent, element.getBoundingClientRect(), element.closest('#month-days') !== null]);
         const small = targets.filter(([, box]) => box.width < 44 || box.height < 44);
         if (small.length > 0) {
           return `small: ${small.map(([id, box]) => `${id} ${box.width}×${box.height}`).join(', ')}`;
         }
-        // And at least 8 px between neighbours, across and down.
-        for (const [i, [a, one]] of targets.entries()) {
-          for (const [b, other] of targets.slice(i + 1)) {
+        // And at least 8 px between neighbours, across and down. The month's days fill the
+        // week's width edge to edge, each 44 px square or more (WCAG's enhanced target
+        // size): seven with 8 px between would need 356 px, more than 320 px or 360 px give.
+        for (const [i, [a, one, day]] of targets.entries()) {
+          for (const [b, other] of targets.slice(i + 1).filter(([, , otherDay]) => !(day && otherDay))) {
             const across = Math.max(other.left - one.right, one.left - other.right);
             const down = Math.max(other.top - one.bottom, one.top - other.bottom);
             if (Math.max(across, down) < 7.5) {

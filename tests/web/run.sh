@@ -11,4 +11,4 @@ source tests/node_tests.sh
 
 prepare_node_tests
 cmake --workflow --preset web >/dev/null || die "the web page did not build"
-run_node_tests build-web tests/web/module_test.mjs tests/web/fields_test.mjs tests/web/browser_test.mjs tests/web/app_test.mjs tests/web/lighthouse_test.mjs
+run_node_tests build-web tests/web/module_test.mjs tests/web/fields_test.mjs tests/web/browser_test.mjs tests/web/app_test.mjs tests/web/month_test.mjs tests/web/lighthouse_test.mjs

@@ -1,7 +1,7 @@
 // Makes the one file of the web page: the HTML of page/index.html with the style, the
 // bundled scripts, the WebAssembly module (compressed with raw DEFLATE, then base64) and
 // the kana library's licence inlined, and a content security policy that allows exactly
-// that script and that style. Beside it, in the folder site/ next to OUTPUT.html, the same
+// those scripts and that style. Beside it, in the folder site/ next to OUTPUT.html, the same
 // page made an installable app for a static host: a variant whose policy also allows its
 // manifest and its worker, the manifest, the icons and the worker that keeps them offline.
 //
@@ -39,14 +39,34 @@ const pageModule = {
   },
 };
 
+// The kana step and WanaKana fill tables as they load, which the bundler cannot tell from
+// effects that matter; they matter to nothing that does not call them, so that they stay out
+// of the page's own script, which does not.
+const kanaStep = {
+  name: 'vessarin-kana-step',
+  setup(build) {
+    build.onResolve({ filter: /^(wanakana|\.\/kana\.js)$/ }, async ({ path, pluginData, ...args }) => {
+      if (pluginData === kanaStep) {
+        return undefined;
+      }
+      const found = await build.resolve(path, { kind: args.kind, importer: args.importer, resolveDir: args.resolveDir, pluginData: kanaStep });
+      return { ...found, sideEffects: false };
+    });
+  },
+};
+
 const [modulePath, outputPath] = process.argv.slice(2);
 if (!modulePath || !outputPath) {
   console.error('usage: node build.mjs MODULE.wasm OUTPUT.html');
   process.exit(2);
 }
 
-const bundle = await esbuild.build({
-  entryPoints: [join(here, 'page', 'main.js')],
+// Two scripts: the page's own, which reads, and the parts a reading does not need
+// (page/late.js), which the page's own runs once the reading's frame is drawn, so that the
+// browser compiles and runs only the reading's path before that frame. The second hands its
+// parts over in window.vessarinLate.
+const bundled = async (entry) => (await esbuild.build({
+  entryPoints: [join(here, 'page', entry)],
   absWorkingDir: root,
   bundle: true,
   minify: true,
@@ -54,10 +74,11 @@ const bundle = await esbuild.build({
   target: 'es2020',
   charset: 'utf8',
   legalComments: 'none',
-  plugins: [pageModule],
+  plugins: [pageModule, kanaStep],
   write: false,
-});
-const script = bundle.outputFiles[0].text.trim();
+})).outputFiles[0].text.trim();
+const script = await bundled('main.js');
+const late = await bundled('late.js');
 const style = (
   await esbuild.transform(['style.css', 'app.css'].map((name) => readFileSync(join(here, 'page', name), 'utf8')).join('\n'), {
     loader: 'css',
@@ -67,7 +88,7 @@ const style = (
 ).code.trim();
 
 // The inlined texts must not end their element early.
-if (/<\/script/i.test(script) || /<\/style/i.test(style)) {
+if (/<\/script/i.test(script + late) || /<\/style/i.test(style)) {
   throw new Error('an inlined script or style holds its own end tag');
 }
 
@@ -83,6 +104,8 @@ const parts = {
   STYLE_HASH: hash(style),
   STYLE: style,
   SCRIPT: script,
+  LATE_HASH: hash(late),
+  LATE: late,
   // Compressed, the module takes 16 KB of base64 instead of 39 KB; the page inflates it
   // with the browser's DecompressionStream.
   CORE: deflateRawSync(readFileSync(modulePath), { level: constants.Z_BEST_COMPRESSION }).toString('base64'),

@@ -23,12 +23,11 @@ import {
   summaryOf,
   wordsOf,
 } from './form.js';
-import { setUpNameFields, setUpYearField, yearFilledByLink, yearOfForm } from './entry.js';
+import { setUpYearField, yearFilledByLink, yearOfForm } from './entry.js';
 import { loadModule } from './module.js';
-import { setUpPeople, textsOf as textsOfPerson } from './people.js';
+import { textsOf as textsOfPerson } from './people.js';
 import { readingBlocks } from './readings.js';
 import { recordOf } from './record.js';
-import { setUpShare } from './share.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -60,7 +59,7 @@ let shown = null;
 
 // The people kept on this device open their words as a shared link's are read.
 const KANA_IDS = ['s-surname-kana', 's-given-kana'];
-const people = setUpPeople({
+const peopleHooks = {
   recordOf,
   open(words) {
     const { values } = fieldsOfQuery(paramsOf(queryOf(textsOfPerson(words))), firstRefused);
@@ -74,7 +73,7 @@ const people = setUpPeople({
     setText('link-note', '');
     read(textsOfForm());
   },
-});
+};
 
 // The name the save form suggests for a reading: the kana as typed, or the romaji.
 function suggestedName(record) {
@@ -225,7 +224,9 @@ function read(texts, yearRefusal = null) {
     }
   }
   show(record, words.length === 0 && refused === null ? ASK_FOR_ONE : record === null ? REJECTED : '');
-  people.shown(record === null ? null : words, suggestedName(record));
+  offered = [record === null ? null : words, suggestedName(record)];
+  people?.shown(...offered);
+  updateMonth?.();
   showCommandLine(yearRefusal === null ? words : []);
   if (refused) {
     // The caret goes to the start: a field of a hundred thousand characters would
@@ -320,17 +321,48 @@ byId('copy-reading').addEventListener('click', (event) =>
   copy(reading.textContent, 'テキストをコピーしました。', event.currentTarget));
 byId('copy-command').addEventListener('click', (event) =>
   copy(line ?? '', 'コマンドラインをコピーしました。', event.currentTarget, 'command-notice'));
-setUpShare({
+const shareHooks = {
   record: () => shown,
   copy: (text, done) => copy(text, done, byId('share')),
   say(text) {
     setText('notice', text);
     bringIntoView(byId('share'), byId('notice'));
   },
-});
+};
 
-setUpNameFields();
 setUpYearField();
+
+// The parts a reading does not need (late.js) come in a second script, which this one runs
+// once the reading's frame is drawn: a shared link's first frame waits for the reading's code
+// alone. Until then the save form's offer waits in offered; the month is busy until its code
+// is in, and so until everything is.
+let people = null;
+let offered = [null, ''];
+let updateMonth = null;
+// Listened for at once, as people.js listens once it is in: a listener has the browser open
+// the storage now, where after an address of megabytes the first read would wait for it.
+addEventListener('storage', () => {});
+function setUpLate() {
+  if (people !== null) {
+    return;
+  }
+  const script = document.createElement('script');
+  script.textContent = byId('late-script').textContent;
+  document.body.append(script);
+  const { setUpCalendar, setUpNameFields, setUpPeople, setUpShare } = window.vessarinLate;
+  people = setUpPeople(peopleHooks);
+  people.shown(...offered);
+  setUpShare(shareHooks);
+  setUpNameFields();
+  if (ready !== false) {
+    updateMonth = setUpCalendar({ recordOf });
+    // The people kept on this device are read only once a link has been answered, and once
+    // the browser is idle: after an address of megabytes, the first look at the storage
+    // otherwise waits hundreds of milliseconds for the browser's own process.
+    (window.requestIdleCallback ?? setTimeout)(() => people.start());
+  }
+  byId('month').removeAttribute('aria-busy');
+}
 
 // The index of the first of these words that the core refuses, or -1: the core stops at the
 // first word it refuses and names it, so that a link of a hundred thousand parameters costs
@@ -384,10 +416,8 @@ ready.then(async () => {
     setText('link-note', cut ? CUT_AT_NUL : '');
   }
   byId('result').removeAttribute('aria-busy');
-  // The people kept on this device are read only once a link has been answered, and once
-  // the browser is idle: after an address of megabytes, the first look at the storage
-  // otherwise waits hundreds of milliseconds for the browser's own process.
-  if (ready !== false) {
-    (window.requestIdleCallback ?? setTimeout)(() => people.start());
-  }
+  // A message posted from the frame's animation callback comes back once that frame is drawn;
+  // a page in the background draws no frame, and is given the rest after a while.
+  requestAnimationFrame(() => pause().then(setUpLate));
+  setTimeout(setUpLate, 500);
 });
