@@ -1,13 +1,12 @@
-"""Writes the README's tables of the --json record's fields from schema/readings.schema.json,
-where alone the record's shape is told outside C++, so that a field added to the schema is in
-the README too.
+"""Writes the tables of the --json record's fields in docs/json.md from
+schema/readings.schema.json, so that a field added to the schema is in the document too.
 
-Each table sits in README.md between a line `<!-- fields: NAME, made by ... -->` and the
+Each table sits in docs/json.md between a line `<!-- fields: NAME, made by ... -->` and the
 line `<!-- end of fields -->`; NAME picks what the table holds:
   record   every field of the document, reading by reading, with its description;
   shapes   the fields of the shapes that several fields share (as {text, items}).
 
-  make_field_tables.py            write the tables into README.md anew
+  make_field_tables.py            write the tables into docs/json.md anew
   make_field_tables.py --check    exit 1, naming each table that is not what this would
                                   write and the command that writes it, when one is stale
 
@@ -23,7 +22,8 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCHEMA = os.path.join(ROOT, "schema", "readings.schema.json")
-README = os.path.join(ROOT, "README.md")
+DOCUMENT = os.path.join(ROOT, "docs", "json.md")
+DOCUMENT_NAME = "docs/json.md"
 COMMAND = "python3 tools/make_field_tables.py"
 TABLE = re.compile(r"^(<!-- fields: (\w+), made by [^\n]* -->\n)(.*?)^(<!-- end of fields -->)$", re.M | re.S)
 
@@ -44,7 +44,7 @@ def resolve(schema, node):
 
 
 def shape(node):
-    """An object's field names as {a, b}, the way the README writes a shared shape."""
+    """An object's field names as {a, b}, the way docs/json.md writes a shared shape."""
     return "{" + ", ".join(node["properties"]) + "}"
 
 
@@ -141,34 +141,34 @@ def hand_table_problems(schema):
 
 
 
-def written(readme, schema):
-    """The README with every table as the schema gives it, and the names of those it changed."""
+def written(document, schema):
+    """The document with every table as the schema gives it, and the names of those it changed."""
     changed = []
 
     def table(match):
         name = match.group(2)
         if name not in TABLES:
-            sys.exit(f"README.md: no table is called {name!r} (known: {', '.join(TABLES)})")
+            sys.exit(f"{DOCUMENT_NAME}: no table is called {name!r} (known: {', '.join(TABLES)})")
         text = "\n".join(TABLES[name](schema)) + "\n"
         if text != match.group(3):
             changed.append(name)
         return match.group(1) + text + match.group(4)
 
-    text, count = TABLE.subn(table, readme)
+    text, count = TABLE.subn(table, document)
     if count == 0:
-        sys.exit("README.md holds no <!-- fields: ... --> table")
+        sys.exit(f"{DOCUMENT_NAME} holds no <!-- fields: ... --> table")
     return text, changed
 
 
 def main():
     with open(SCHEMA, encoding="utf-8") as f:
         schema = json.load(f)
-    with open(README, encoding="utf-8") as f:
-        readme = f.read()
-    text, changed = written(readme, schema)
+    with open(DOCUMENT, encoding="utf-8") as f:
+        document = f.read()
+    text, changed = written(document, schema)
     if sys.argv[1:] == ["--check"]:
         for name in changed:
-            print(f"README.md: the {name} table is not what schema/readings.schema.json says; "
+            print(f"{DOCUMENT_NAME}: the {name} table is not what schema/readings.schema.json says; "
                   f"write it anew with: {COMMAND}")
         problems = hand_table_problems(schema)
         for problem in problems:
@@ -178,9 +178,9 @@ def main():
         print(__doc__.strip())
         return 2
     if changed:
-        with open(README, "w", encoding="utf-8") as f:
+        with open(DOCUMENT, "w", encoding="utf-8") as f:
             f.write(text)
-        print(f"README.md: wrote the {', '.join(changed)} table(s)", file=sys.stderr)
+        print(f"{DOCUMENT_NAME}: wrote the {', '.join(changed)} table(s)", file=sys.stderr)
     return 0
 
 

@@ -2,7 +2,7 @@
 # libvessarin as a C programmer meets it: installed under a prefix of its own, found
 # through pkg-config (and CMake's find_package), compared with the installed terminal
 # program in all three character sets, its contract checked from eight threads, and the
-# README's C and Python examples run as printed.
+# C, CMake and Python examples of docs/library.md run as printed.
 build=${1:?usage: library_test.sh BUILD-FOLDER}
 # shellcheck source=../harness.sh
 source "$(dirname "$0")/../harness.sh"
@@ -76,23 +76,23 @@ done
 cc -std=c99 -Wall -Wextra -Werror -pthread -o "$work/contract" "$here/contract.c" $flags &&
     "$work/contract" && pass || fail "the contract"
 
-# The README's examples, as printed: the C program and the Python lines, each followed in
-# the README by the text it prints.
+# The examples of docs/library.md, as printed: the C program and the Python lines, each
+# followed there by the text it prints, and the CMake project that builds the C program.
 example() {
-    sed -n "/^<!-- library example: $1 -->/,/^\`\`\`$/p" "$root/README.md" | sed '1,2d;$d'
+    sed -n "/^<!-- library example: $1 -->/,/^\`\`\`$/p" "$root/docs/library.md" | sed '1,2d;$d'
 }
 example c >"$work/example.c"
 example c-output >"$work/example-c.txt"
 example python >"$work/example.py"
 example python-output >"$work/example-python.txt"
-[ -s "$work/example.c" ] && [ -s "$work/example.py" ] && pass || fail "the README's examples are missing"
+[ -s "$work/example.c" ] && [ -s "$work/example.py" ] && pass || fail "docs/library.md's examples are missing"
 # shellcheck disable=SC2086
 cc -std=c99 -Wall -Werror -o "$work/example" "$work/example.c" $flags &&
     "$work/example" >"$work/example-c.out" && cmp -s "$work/example-c.out" "$work/example-c.txt" &&
-    pass || { fail "the README's C example"; diff "$work/example-c.txt" "$work/example-c.out" | head; }
+    pass || { fail "docs/library.md's C example"; diff "$work/example-c.txt" "$work/example-c.out" | head; }
 /usr/bin/python3 "$work/example.py" >"$work/example-python.out" &&
     cmp -s "$work/example-python.out" "$work/example-python.txt" &&
-    pass || { fail "the README's Python example"; diff "$work/example-python.txt" "$work/example-python.out" | head; }
+    pass || { fail "docs/library.md's Python example"; diff "$work/example-python.txt" "$work/example-python.out" | head; }
 
 # find_package(vessarin) from a CMake project that knows only the prefix.
 mkdir -p "$work/consumer"
@@ -110,6 +110,19 @@ if cmake -S "$work/consumer" -B "$work/consumer/build" -DCMAKE_PREFIX_PATH="$pre
     pass
 else
     fail "find_package(vessarin) and vessarin::vessarin"
+fi
+# The CMake example, with the C example beside it, built as docs/library.md says.
+mkdir -p "$work/cmake-example"
+example cmake >"$work/cmake-example/CMakeLists.txt"
+cp "$work/example.c" "$work/cmake-example/day.c"
+command=$(sed -n '/^<!-- library example: cmake -->/,/^From Python/p' "$root/docs/library.md" | grep '^cmake -S ')
+if [ -s "$work/cmake-example/CMakeLists.txt" ] && [ -n "$command" ] &&
+    (cd "$work/cmake-example" && CMAKE_PREFIX_PATH=$prefix bash -c "$command") >"$work/cmake-example.out" 2>&1 &&
+    grep -v '^-- ' "$work/cmake-example.out" | grep -v '^\[' | cmp -s - "$work/example-c.txt"; then
+    pass
+else
+    fail "docs/library.md's CMake example"
+    tail -n 10 "$work/cmake-example.out"
 fi
 
 finish library
