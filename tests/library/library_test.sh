@@ -14,7 +14,17 @@ prefix=$work/prefix
 # The build's own folder for programs: bin, or games in the Debian packages' build.
 bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 
-cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+# A build for /usr (the Debian packages') names /usr in vessarin.pc, as the system's own
+# files do, so it is staged under DESTDIR instead, as a packager stages it, and found
+# through pkg-config's sysroot.
+if [ "$(sed -n 's/^CMAKE_INSTALL_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")" = /usr ]; then
+    DESTDIR=$work/root cmake --install "$build" >/dev/null || fail "cmake --install failed"
+    prefix=$work/root/usr
+    export PKG_CONFIG_SYSROOT_DIR=$work/root
+    grep -qx 'prefix=/usr' "$(find "$prefix" -name vessarin.pc)" && pass || fail "vessarin.pc of a build for /usr does not name /usr"
+else
+    cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+fi
 pc=$(find "$prefix" -name vessarin.pc)
 export PKG_CONFIG_PATH=${pc%/*}
 flags=$(pkg-config --cflags --libs vessarin) || fail "pkg-config does not find vessarin"
