@@ -125,10 +125,13 @@ fi
 mkdir -p "$work/cmake-example"
 example cmake >"$work/cmake-example/CMakeLists.txt"
 cp "$work/example.c" "$work/cmake-example/day.c"
-command=$(sed -n '/^<!-- library example: cmake -->/,/^From Python/p' "$root/docs/library.md" | grep '^cmake -S ')
+# The command builds, then runs ./build/day, whose output alone is compared: what the
+# build prints depends on the make that runs it.
+command=$(sed -n '/^<!-- library example: cmake -->/,/^From Python/p' "$root/docs/library.md" |
+    sed -n 's|^\(cmake -S .*\) && \./build/day$|\1|p')
 if [ -s "$work/cmake-example/CMakeLists.txt" ] && [ -n "$command" ] &&
     (cd "$work/cmake-example" && CMAKE_PREFIX_PATH=$prefix bash -c "$command") >"$work/cmake-example.out" 2>&1 &&
-    grep -v '^-- ' "$work/cmake-example.out" | grep -v '^\[' | cmp -s - "$work/example-c.txt"; then
+    "$work/cmake-example/build/day" | cmp -s - "$work/example-c.txt"; then
     pass
 else
     fail "docs/library.md's CMake example"
