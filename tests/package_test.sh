@@ -196,8 +196,8 @@ if command -v hardening-check >/dev/null; then
     done < <(find "$work/contents" -type f -print0)
     [ ${#binaries[@]} = 2 ] && pass || fail "the packages hold ${#binaries[@]} binaries, not the program and the library"
     for binary in "${binaries[@]}"; do
-        hardening-check --nocfprotection "$binary" >"$work/hardening" 2>&1 && pass ||
-            { fail "hardening-check on ${binary#"$work/contents"}:"; grep -v ': yes' "$work/hardening"; }
+        hardening-check --nocfprotection --verbose "$binary" >"$work/hardening" 2>&1 && pass ||
+            { fail "hardening-check on ${binary#"$work/contents"}:"; grep -E ': no,|unprotected' "$work/hardening" | grep -v '(ignored)$'; }
     done
 else
     fail "hardening-check is not installed (Debian: devscripts)"
@@ -251,7 +251,7 @@ zcat "$system/usr/share/man/man6/vessarin.6.gz" | cmp -s - man/vessarin.6 && pas
 # gives no -I or -L of the folders the compiler searches anyway.
 pc=$system/usr/lib/$multiarch/pkgconfig/vessarin.pc
 grep -qx 'prefix=/usr' "$pc" && pass || fail "vessarin.pc's prefix is $(sed -n 's/^prefix=//p' "$pc"), not /usr"
-flags=$(PKG_CONFIG_PATH=${pc%/*} pkg-config --cflags --libs vessarin)
+flags=$(PKG_CONFIG_PATH=${pc%/*} pkg-config --cflags --libs vessarin | sed 's/ *$//')
 [ "$flags" = "-lvessarin" ] && pass || fail "pkg-config gives '$flags' for vessarin, not -lvessarin alone"
 
 # The C example of docs/library.md, built as printed against the installed
