@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Keeps the manual pages and the README true to the program: every example's output is
+# Keeps the manual pages, the README and the documents under docs/ true to the program:
+# every example's output is
 # what the program writes, the exit statuses are the program's, every option is described,
 # and man shows both pages without a warning and well broken into lines at the widths of
 # common terminals.
@@ -11,9 +12,11 @@ pages=("$root/man/vessarin.6" "$root/man/ja/vessarin.6")
 
 # Splits the examples of a file into one expected-output file per "$ vessarin WORDS" line
 # and checks each against the program. START and END match the lines that open and close
-# an example block; roff escapes are undone for the manual pages.
+# an example block; roff escapes are undone for the manual pages. A file that must hold
+# examples fails without them; for the others (OPTIONAL) it is enough that those they hold
+# are right.
 check_examples() {
-    local file=$1 start=$2 end=$3
+    local file=$1 start=$2 end=$3 optional=${4:-}
     awk -v start="$start" -v end="$end" -v dir="$work" '
         $0 ~ start { inside = 1; out = ""; next }
         $0 ~ end { inside = 0; next }
@@ -42,10 +45,14 @@ check_examples() {
         count=$((count + 1))
         rm -f "$words_file" "$work/want$n"
     done
-    [ $count -gt 0 ] || fail "${file#"$root"/}: no examples found"
+    [ $count -gt 0 ] || [ -n "$optional" ] || fail "${file#"$root"/}: no examples found"
 }
 
 check_examples "$root/README.md" '^```text$' '^```$'
+check_examples "$root/docs/json.md" '^```text$' '^```$'
+for document in "$root"/docs/*.md; do
+    [ "$document" = "$root/docs/json.md" ] || check_examples "$document" '^```text$' '^```$' optional
+done
 for page in "${pages[@]}"; do
     check_examples "$page" '^\.EX$' '^\.EE$'
 done
@@ -205,35 +212,36 @@ else
     echo "skipped: man or groff is not installed, the pages were not rendered"
 fi
 
-# The README's install steps that need no root, as printed: the install into a folder of
-# one's own with the C example built against it (rpath) and the library loaded through
-# LD_LIBRARY_PATH; then a whole install and a component install removed through the
-# manifests that the README names, with the system's prefix put where the test may write.
-# They run against the build that made the program, when it has the README's layout and
-# no sanitizer, whose library a plain C program could not link.
+# The install steps of docs/install.md that need no root, as printed: the install into a
+# folder of one's own with the C example of docs/library.md built against it (rpath) and
+# the library loaded through LD_LIBRARY_PATH; then a whole install and a component install
+# removed through the manifests that it names, with the system's prefix put where the
+# test may write. They run against the build that made the program, when it has the
+# documented layout and no sanitizer, whose library a plain C program could not link.
 build=$(cd "$(dirname "$program")" && pwd)
-# The sh block of the README that holds the line $1.
-readme_block() {
+install_document=$root/docs/install.md
+# The sh block of docs/install.md that holds the line $1.
+install_block() {
     awk -v line="$1" '/^```sh$/ { inside = 1; block = ""; next }
         /^```$/ { if (inside && found) { printf "%s", block; exit } inside = 0; next }
-        inside { block = block $0 "\n"; if ($0 == line) found = 1 }' "$root/README.md"
+        inside { block = block $0 "\n"; if ($0 == line) found = 1 }' "$install_document"
 }
 if [ -f "$build/CMakeCache.txt" ] && grep -qx 'CMAKE_INSTALL_LIBDIR:PATH=lib' "$build/CMakeCache.txt" &&
     grep -qx 'CMAKE_INSTALL_BINDIR:PATH=bin' "$build/CMakeCache.txt" && ! grep -q '^CMAKE_CXX_FLAGS:.*sanitize' "$build/CMakeCache.txt"; then
     tree=$work/tree
     mkdir -p "$tree" "$work/home"
     ln -s "$build" "$tree/build"
-    sed -n '/^<!-- library example: c -->/,/^```$/p' "$root/README.md" | sed '1,2d;$d' >"$tree/day.c"
-    { sed -n '/^<!-- library example: c-output -->/,/^```$/p' "$root/README.md" | sed '1,2d;$d'; echo 1.00; } >"$work/want"
-    readme_block 'cmake --install build --prefix "$HOME/opt/vessarin"' >"$work/private.sh"
+    sed -n '/^<!-- library example: c -->/,/^```$/p' "$root/docs/library.md" | sed '1,2d;$d' >"$tree/day.c"
+    { sed -n '/^<!-- library example: c-output -->/,/^```$/p' "$root/docs/library.md" | sed '1,2d;$d'; echo 1.00; } >"$work/want"
+    install_block 'cmake --install build --prefix "$HOME/opt/vessarin"' >"$work/private.sh"
     if [ -s "$work/private.sh" ] && (cd "$tree" && HOME=$work/home bash -e "$work/private.sh" >"$work/got-all") &&
         grep -v '^-- ' "$work/got-all" | cmp -s - "$work/want"; then
         pass
     else
-        fail "the README's install into a folder of one's own does not give the C example's output and 1.00"
+        fail "docs/install.md's install into a folder of one's own does not give the C example's output and 1.00"
         grep -v '^-- ' "$work/got-all" | diff "$work/want" - | head -n 6
     fi
-    # uninstalls MANIFEST COMPONENT...: installs into a fresh prefix, runs the README's
+    # uninstalls MANIFEST COMPONENT...: installs into a fresh prefix, runs docs/install.md's
     # removal for that manifest with the prefix put in, and finds no file left, and no
     # folder but the system's own that an install may find empty.
     shared_folders='bin include lib lib/pkgconfig lib/cmake share share/doc share/man share/man/man3
@@ -246,19 +254,19 @@ if [ -f "$build/CMakeCache.txt" ] && grep -qx 'CMAKE_INSTALL_LIBDIR:PATH=lib' "$
         local options=()
         for component in "$@"; do options+=(--component "$component"); done
         cmake --install "$build" --prefix "$prefix" "${options[@]}" >/dev/null
-        readme_block "sudo xargs rm -v < build/$manifest" | sed "s|^sudo ||; s|/usr/local|$prefix|g" >"$work/remove.sh"
+        install_block "sudo xargs rm -v < build/$manifest" | sed "s|^sudo ||; s|/usr/local|$prefix|g" >"$work/remove.sh"
         if [ -s "$work/remove.sh" ] && [ -s "$build/$manifest" ] && grep -q "^$prefix/" "$build/$manifest" &&
             (cd "$tree" && bash -e "$work/remove.sh" >/dev/null); then
             left=$(cd "$prefix" && find . -mindepth 1 | sed 's|^\./||' | grep -vxF -f "$work/shared-folders")
-            [ -z "$left" ] && pass || fail "the README's removal through build/$manifest leaves: $left"
+            [ -z "$left" ] && pass || fail "docs/install.md's removal through build/$manifest leaves: $left"
         else
-            fail "the README's removal through build/$manifest fails"
+            fail "docs/install.md's removal through build/$manifest fails"
         fi
     }
     uninstalls install_manifest.txt
     uninstalls install_manifest_program.txt program
 else
-    echo "skipped: $build is not a plain build with the README's layout; its install steps were not run"
+    echo "skipped: $build is not a plain build with the documented layout; the install steps were not run"
 fi
 
 # The completions of bash, zsh and fish offer the same words: the option words of the

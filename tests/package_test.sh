@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian packages as a Debian user meets them: built by dpkg-buildpackage from a copy of
 # the tree, their fields, file lists and symbols, the source package unpacked again to the
-# tree, lintian and blhc with nothing to say, then
-# installed with dpkg into an empty root, the README's C example built against
-# libvessarin-dev through pkg-config and run, and everything removed again.
+# tree, lintian, blhc and hardening-check with nothing to say, then installed with dpkg
+# into an empty root, the C and CMake examples of docs/library.md built against
+# libvessarin-dev and run, and everything removed again.
 #
 #   package_test.sh [FOLDER]
 #
@@ -99,6 +99,7 @@ field() {
     [ "$value" = "$3" ] && pass || fail "$1: $2 is '$value', not '$3'"
 }
 field vessarin Section games
+field vessarin Multi-Arch foreign
 field libvessarin1 Section libs
 field libvessarin-dev Section libdevel
 field libvessarin1 Multi-Arch same
@@ -181,6 +182,41 @@ else
     fail "blhc is not installed"
 fi
 
+# hardening-check finds every hardening feature of dpkg-buildflags in every binary the
+# packages hold. Control-flow protection is left out: Debian 12's dpkg-buildflags does not
+# give it.
+if command -v hardening-check >/dev/null; then
+    mkdir -p "$work/contents"
+    for package in vessarin libvessarin1; do
+        dpkg-deb -x "$(deb "$package")" "$work/contents"
+    done
+    binaries=()
+    while IFS= read -r -d '' file; do
+        [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = 177ELF ] && binaries+=("$file")
+    done < <(find "$work/contents" -type f -print0)
+    [ ${#binaries[@]} = 2 ] && pass || fail "the packages hold ${#binaries[@]} binaries, not the program and the library"
+    for binary in "${binaries[@]}"; do
+        hardening-check --nocfprotection --verbose "$binary" >"$work/hardening" 2>&1 && pass ||
+            { fail "hardening-check on ${binary#"$work/contents"}:"; grep -E ': no,|unprotected' "$work/hardening" | grep -v '(ignored)$'; }
+    done
+else
+    fail "hardening-check is not installed (Debian: devscripts)"
+fi
+
+# Each .changes names files that lie beside it, with their sizes and sums.
+for changes in "$debs"/*.changes; do
+    if [ ! -f "$changes" ]; then
+        fail "no .changes in $debs"
+        break
+    fi
+    awk '/^Checksums-Sha256:/ { inside = 1; next } /^[^ ]/ { inside = 0 } inside { print $1 "  " $3 }' "$changes" >"$work/sums"
+    if [ -s "$work/sums" ] && (cd "$debs" && sha256sum --quiet -c "$work/sums"); then
+        pass
+    else
+        fail "${changes##*/} does not match the files beside it"
+    fi
+done
+
 # Installed with dpkg into an empty root. The root holds no C library, so the packages'
 # dependencies are taken from this system's record of them, and the programs run with its
 # C library: dpkg --root installs, it does not make a system to run in.
@@ -211,20 +247,42 @@ zcat "$system/usr/share/man/man6/vessarin.6.gz" | cmp -s - man/vessarin.6 && pas
 [ "$(readlink "$system/usr/share/man/man3/vessarin_version.3.gz")" = vessarin_run.3.gz ] && pass ||
     fail "vessarin_version(3) is not a link to vessarin_run(3)"
 
-# The README's C example, built as printed against the installed libvessarin-dev.
-sed -n '/^<!-- library example: c -->/,/^```$/p' README.md | sed '1,2d;$d' >"$work/day.c"
-sed -n '/^<!-- library example: c-output -->/,/^```$/p' README.md | sed '1,2d;$d' >"$work/day.txt"
-command=$(sed -n '/^<!-- library example: c -->/,/^<!-- library example: c-output -->/p' README.md |
+# vessarin.pc names /usr, as the system's own pkg-config files do, so that pkg-config
+# gives no -I or -L of the folders the compiler searches anyway.
+pc=$system/usr/lib/$multiarch/pkgconfig/vessarin.pc
+grep -qx 'prefix=/usr' "$pc" && pass || fail "vessarin.pc's prefix is $(sed -n 's/^prefix=//p' "$pc"), not /usr"
+flags=$(PKG_CONFIG_PATH=${pc%/*} pkg-config --cflags --libs vessarin | sed 's/ *$//')
+[ "$flags" = "-lvessarin" ] && pass || fail "pkg-config gives '$flags' for vessarin, not -lvessarin alone"
+
+# The C example of docs/library.md, built as printed against the installed
+# libvessarin-dev through pkg-config, with the empty root as pkg-config's sysroot; and
+# the CMake example, through find_package with the root's /usr as its prefix.
+example() {
+    sed -n "/^<!-- library example: $1 -->/,/^\`\`\`$/p" docs/library.md | sed '1,2d;$d'
+}
+example c >"$work/day.c"
+example c-output >"$work/day.txt"
+command=$(sed -n '/^<!-- library example: c -->/,/^<!-- library example: c-output -->/p' docs/library.md |
     sed -n 's/^\(cc -o day day.c .*\) && \.\/day$/\1/p')
-[ -n "$command" ] && pass || fail "the README's command that builds the C example is missing"
-if (cd "$work" && PKG_CONFIG_PATH=$system/usr/lib/$multiarch/pkgconfig bash -c "$command") &&
+[ -n "$command" ] && pass || fail "docs/library.md's command that builds the C example is missing"
+if (cd "$work" && PKG_CONFIG_SYSROOT_DIR=$system PKG_CONFIG_PATH=${pc%/*} bash -c "$command") &&
     LD_LIBRARY_PATH=$system/usr/lib/$multiarch "$work/day" >"$work/day.out" && cmp -s "$work/day.out" "$work/day.txt"; then
     pass
 else
-    fail "the README's C example against libvessarin-dev"
+    fail "docs/library.md's C example against libvessarin-dev"
 fi
-flags=$(PKG_CONFIG_PATH=$system/usr/lib/$multiarch/pkgconfig pkg-config --cflags vessarin)
-[[ $flags == "-I$system/"* ]] && pass || fail "vessarin.pc does not find the root it is installed in: $flags"
+mkdir -p "$work/consumer"
+example cmake >"$work/consumer/CMakeLists.txt"
+cp "$work/day.c" "$work/consumer/"
+if [ -s "$work/consumer/CMakeLists.txt" ] &&
+    cmake -S "$work/consumer" -B "$work/consumer/build" -DCMAKE_PREFIX_PATH="$system/usr" >"$work/cmake.log" 2>&1 &&
+    cmake --build "$work/consumer/build" >>"$work/cmake.log" 2>&1 &&
+    LD_LIBRARY_PATH=$system/usr/lib/$multiarch "$work/consumer/build/day" | cmp -s - "$work/day.txt"; then
+    pass
+else
+    fail "docs/library.md's CMake example against libvessarin-dev:"
+    tail -n 10 "$work/cmake.log"
+fi
 
 if dpkg --root="$system" --force-script-chrootless -P vessarin libvessarin-dev libvessarin1 >"$work/dpkg.log" 2>&1; then
     pass

@@ -69,7 +69,7 @@ OTHERS_BEFORE = [
     (r"https?://\S*$", "a version inside an address is the addressed document's"),
     (r"^\s*VERSION $", "the C library's own version, which gives its soname"),
     (r"newer: '$", "tests/npm/consumer.ts: a later version that must not type-check"),
-    (r"^\| (empty|a shared link) \|.*$", "README.md: Lighthouse's scores"),
+    (r"^\| (empty|a shared link) \|.*$", "docs/performance.md: Lighthouse's scores"),
     (r"[*/] ?$", "a factor or a divisor in arithmetic"),
 ]
 OTHERS_AFTER = [

@@ -5,7 +5,8 @@
 #   bash tools/release.sh [--once] [--allow-dirty]
 #
 # dist/ gets the Debian packages (with their -dbgsym packages) and the Debian source package
-# (the .dsc, the upstream tarball and the debian/ tarball), the Windows zip, the npm
+# (the .dsc, the upstream tarball and the debian/ tarball), with the .changes and
+# .buildinfo files of the source and the binary builds, the Windows zip, the npm
 # tarball, the one-file web page (and the folder for a static host, site/, when the web
 # build makes one), the JSON schema of --json, and SHA256SUMS over all of them.
 #
@@ -15,7 +16,9 @@
 # for every build; the compilers map the copy's folder to "." (-ffile-prefix-map), npm and
 # dpkg fix the order and times in their archives, and the zip is made in UTC, since zip
 # keeps local times. The second build runs in another folder, later, with another umask and
-# time zone; diffoscope compares the .deb files and the npm tarball, cmp everything else.
+# time zone; diffoscope compares the .deb files and the npm tarball, cmp everything else
+# but the .changes and .buildinfo files, which record the build itself (its date, its
+# options, the packages it ran with), and their lines of SHA256SUMS.
 # --once leaves the second build out. A tree with changes that are not committed is
 # refused, unless --allow-dirty (then the copies hold the working tree's files).
 set -euo pipefail
@@ -95,7 +98,8 @@ build() {
         step "$name-debs" env DEB_BUILD_OPTIONS="nocheck parallel=$CMAKE_BUILD_PARALLEL_LEVEL" \
             bash packaging/build-debs.sh "$work/$name/debs" -Pnocheck
     fi
-    cp "$work/$name"/debs/*.deb "$work/$name"/debs/*.dsc "$work/$name"/debs/*.tar.xz "$out/"
+    cp "$work/$name"/debs/*.deb "$work/$name"/debs/*.dsc "$work/$name"/debs/*.tar.xz \
+        "$work/$name"/debs/*.changes "$work/$name"/debs/*.buildinfo "$out/"
     # dpkg-buildflags maps the Debian build's folder itself; the other builds are told here.
     export CXXFLAGS="-ffile-prefix-map=$tree=."
     # The terminal program that the Windows, web and npm tests compare with.
@@ -141,13 +145,14 @@ check checksums sh -c "cd '$dist' && sha256sum --quiet -c SHA256SUMS && echo 'ev
 # into an empty root with the C example built against libvessarin-dev; the source package:
 # lintian, and unpacked again to the tree.
 mkdir -p "$work/debs-under-test"
-cp "$dist"/*.deb "$dist"/*.dsc "$dist"/*.tar.xz "$work/first/debs/build.log" "$work/first/debs"/*.changes "$work/debs-under-test/"
+cp "$dist"/*.deb "$dist"/*.dsc "$dist"/*.tar.xz "$dist"/*.changes "$dist"/*.buildinfo "$work/first/debs/build.log" \
+    "$work/debs-under-test/"
 check debian bash tests/package_test.sh "$work/debs-under-test"
 # The zip: its files, texts and imports; and its program is the very one the tests under
 # wine ran.
 objdump=$(sed -n 's/^CMAKE_OBJDUMP:[A-Z]*=//p' "$tree/build-windows/CMakeCache.txt")
 check windows-zip bash tests/windows/package_test.sh "$dist/vessarin-$version-win64.zip" "$objdump"
-check windows-program sh -c "unzip -p '$dist/vessarin-$version-win64.zip' vessarin.exe | cmp - '$tree/build-windows/src/platform/windows/vessarin.exe' && echo 'the zip holds the program tested under wine'"
+check windows-program sh -c "unzip -p '$dist/vessarin-$version-win64.zip' vessarin-$version-win64/vessarin.exe | cmp - '$tree/build-windows/src/platform/windows/vessarin.exe' && echo 'the zip holds the program tested under wine'"
 # The tarball and the page, against the terminal program, as tests/npm/run.sh and
 # tests/web/run.sh test them, but on the files in dist/.
 # node_suite SUITE FOLDER TEST...: the test files, run as tests/node_tests.sh runs them in
@@ -168,7 +173,7 @@ check web node_suite web build-web tests/web/module_test.mjs tests/web/browser_t
 # The schema is a JSON Schema, and every document of the program's tests follows it.
 check schema sh -c "/usr/bin/python3 -c 'import json, sys, jsonschema; jsonschema.Draft202012Validator.check_schema(json.load(open(sys.argv[1])))' '$dist/readings.schema.json' && cmp '$dist/readings.schema.json' '$tree/schema/readings.schema.json' && echo 'a valid JSON Schema 2020-12, the one the tests validate with'"
 # Every copy that was tested is still what dist/ holds.
-for file in "$dist"/*.deb "$dist"/*.dsc "$dist"/*.tar.xz "$dist/vessarin.html"; do
+for file in "$dist"/*.deb "$dist"/*.dsc "$dist"/*.tar.xz "$dist"/*.changes "$dist"/*.buildinfo "$dist/vessarin.html"; do
     tested=$work/debs-under-test/${file##*/}
     [[ $file == *.html ]] && tested=$work/page-under-test/${file##*/}
     cmp -s "$file" "$tested" || { say "  ${file##*/} is not the file tested"; failures=$((failures + 1)); }
@@ -190,6 +195,17 @@ if ! $once; then
     for file in $(cd "$dist" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); do
         other=$work/second/dist/$file
         case $file in
+        *.changes | *.buildinfo)
+            say "  $file: left out, it records the build"
+            ;;
+        SHA256SUMS)
+            if cmp -s <(grep -Ev '\.(changes|buildinfo)$' "$dist/$file") <(grep -Ev '\.(changes|buildinfo)$' "$other"); then
+                say "  $file: identical but for the .changes and .buildinfo lines (cmp)"
+            else
+                say "  $file: DIFFERS (cmp, the .changes and .buildinfo lines left out)"
+                differences=$((differences + 1))
+            fi
+            ;;
         *.deb | *.tgz)
             if diffoscope --no-progress --text "$work/diffoscope-${file//\//_}.txt" "$dist/$file" "$other" >/dev/null 2>&1; then
                 say "  $file: identical (diffoscope)"

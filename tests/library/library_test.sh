@@ -2,7 +2,7 @@
 # libvessarin as a C programmer meets it: installed under a prefix of its own, found
 # through pkg-config (and CMake's find_package), compared with the installed terminal
 # program in all three character sets, its contract checked from eight threads, and the
-# README's C and Python examples run as printed.
+# C, CMake and Python examples of docs/library.md run as printed.
 build=${1:?usage: library_test.sh BUILD-FOLDER}
 # shellcheck source=../harness.sh
 source "$(dirname "$0")/../harness.sh"
@@ -14,7 +14,17 @@ prefix=$work/prefix
 # The build's own folder for programs: bin, or games in the Debian packages' build.
 bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 
-cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+# A build for /usr (the Debian packages') names /usr in vessarin.pc, as the system's own
+# files do, so it is staged under DESTDIR instead, as a packager stages it, and found
+# through pkg-config's sysroot.
+if [ "$(sed -n 's/^CMAKE_INSTALL_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")" = /usr ]; then
+    DESTDIR=$work/root cmake --install "$build" >/dev/null || fail "cmake --install failed"
+    prefix=$work/root/usr
+    export PKG_CONFIG_SYSROOT_DIR=$work/root
+    grep -qx 'prefix=/usr' "$(find "$prefix" -name vessarin.pc)" && pass || fail "vessarin.pc of a build for /usr does not name /usr"
+else
+    cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+fi
 pc=$(find "$prefix" -name vessarin.pc)
 export PKG_CONFIG_PATH=${pc%/*}
 flags=$(pkg-config --cflags --libs vessarin) || fail "pkg-config does not find vessarin"
@@ -76,23 +86,23 @@ done
 cc -std=c99 -Wall -Wextra -Werror -pthread -o "$work/contract" "$here/contract.c" $flags &&
     "$work/contract" && pass || fail "the contract"
 
-# The README's examples, as printed: the C program and the Python lines, each followed in
-# the README by the text it prints.
+# The examples of docs/library.md, as printed: the C program and the Python lines, each
+# followed there by the text it prints, and the CMake project that builds the C program.
 example() {
-    sed -n "/^<!-- library example: $1 -->/,/^\`\`\`$/p" "$root/README.md" | sed '1,2d;$d'
+    sed -n "/^<!-- library example: $1 -->/,/^\`\`\`$/p" "$root/docs/library.md" | sed '1,2d;$d'
 }
 example c >"$work/example.c"
 example c-output >"$work/example-c.txt"
 example python >"$work/example.py"
 example python-output >"$work/example-python.txt"
-[ -s "$work/example.c" ] && [ -s "$work/example.py" ] && pass || fail "the README's examples are missing"
+[ -s "$work/example.c" ] && [ -s "$work/example.py" ] && pass || fail "docs/library.md's examples are missing"
 # shellcheck disable=SC2086
 cc -std=c99 -Wall -Werror -o "$work/example" "$work/example.c" $flags &&
     "$work/example" >"$work/example-c.out" && cmp -s "$work/example-c.out" "$work/example-c.txt" &&
-    pass || { fail "the README's C example"; diff "$work/example-c.txt" "$work/example-c.out" | head; }
+    pass || { fail "docs/library.md's C example"; diff "$work/example-c.txt" "$work/example-c.out" | head; }
 /usr/bin/python3 "$work/example.py" >"$work/example-python.out" &&
     cmp -s "$work/example-python.out" "$work/example-python.txt" &&
-    pass || { fail "the README's Python example"; diff "$work/example-python.txt" "$work/example-python.out" | head; }
+    pass || { fail "docs/library.md's Python example"; diff "$work/example-python.txt" "$work/example-python.out" | head; }
 
 # find_package(vessarin) from a CMake project that knows only the prefix.
 mkdir -p "$work/consumer"
@@ -110,6 +120,22 @@ if cmake -S "$work/consumer" -B "$work/consumer/build" -DCMAKE_PREFIX_PATH="$pre
     pass
 else
     fail "find_package(vessarin) and vessarin::vessarin"
+fi
+# The CMake example, with the C example beside it, built as docs/library.md says.
+mkdir -p "$work/cmake-example"
+example cmake >"$work/cmake-example/CMakeLists.txt"
+cp "$work/example.c" "$work/cmake-example/day.c"
+# The command builds, then runs ./build/day, whose output alone is compared: what the
+# build prints depends on the make that runs it.
+command=$(sed -n '/^<!-- library example: cmake -->/,/^From Python/p' "$root/docs/library.md" |
+    sed -n 's|^\(cmake -S .*\) && \./build/day$|\1|p')
+if [ -s "$work/cmake-example/CMakeLists.txt" ] && [ -n "$command" ] &&
+    (cd "$work/cmake-example" && CMAKE_PREFIX_PATH=$prefix bash -c "$command") >"$work/cmake-example.out" 2>&1 &&
+    "$work/cmake-example/build/day" | cmp -s - "$work/example-c.txt"; then
+    pass
+else
+    fail "docs/library.md's CMake example"
+    tail -n 10 "$work/cmake-example.out"
 fi
 
 finish library

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the zip with CPack, or takes one already made (tools/release.sh's), and checks what
-# a Windows user unpacks: the program at the top, needing no DLL beyond Windows' own, the
-# texts as Notepad reads them, and the schema.
+# a Windows user unpacks: one folder named as the zip is, holding the program, which needs
+# no DLL beyond Windows' own, the texts as Notepad reads them, and the schema.
 #   package_test.sh CPACK CPACK-CONFIG OBJDUMP
 #   package_test.sh ZIP OBJDUMP
 # shellcheck source-path=SCRIPTDIR source=../harness.sh
@@ -22,14 +22,18 @@ else
 fi
 if [ -f "$zip" ]; then pass; else fail "no vessarin-*-win64.zip: $(ls "$work/package")"; finish windows_package; fi
 
-# Exactly these files, at the top of the zip: nothing of the Debian package's layout.
+# Exactly these files, in one folder named as the zip is: nothing of the Debian package's
+# layout, and nothing beside the folder.
+top=$(basename "$zip" .zip)
 listing=$(cmake -E tar tf "$zip" | sort | tr '\n' ' ')
-if [ "$listing" = "LICENSE.txt README.txt readings.schema.json vessarin.exe " ]; then pass; else fail "the zip holds: $listing"; fi
+want="$top/LICENSE.txt $top/README.txt $top/readings.schema.json $top/vessarin.exe "
+if [ "$listing" = "$want" ]; then pass; else fail "the zip holds: $listing, not $want"; fi
 
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
+unpacked=$work/unpacked/$top
 for text in README.txt LICENSE.txt; do
-    file=$work/unpacked/$text
+    file=$unpacked/$text
     # UTF-8 with a byte order mark, and every line ending in CR LF.
     if [ "$(head -c 3 "$file" | od -An -tx1)" = " ef bb bf" ] && iconv -f UTF-8 -t UTF-16 "$file" >/dev/null &&
         [ "$(tr -cd '\n' <"$file" | wc -c)" = "$(grep -c $'\r$' "$file")" ] && [ "$(tail -c 2 "$file" | od -An -tx1)" = " 0d 0a" ]; then
@@ -40,11 +44,11 @@ for text in README.txt LICENSE.txt; do
 done
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
-if cmp -s "$work/unpacked/readings.schema.json" "$here/schema/readings.schema.json"; then pass; else fail "the zip's readings.schema.json is not schema/readings.schema.json"; fi
+if cmp -s "$unpacked/readings.schema.json" "$here/schema/readings.schema.json"; then pass; else fail "the zip's readings.schema.json is not schema/readings.schema.json"; fi
 
 # A console program that imports only KERNEL32, the C runtime (msvcrt or the UCRT) and
 # USER32, for its console's window: libgcc and libstdc++ are linked in.
-headers=$("$objdump" -p "$work/unpacked/vessarin.exe")
+headers=$("$objdump" -p "$unpacked/vessarin.exe")
 imports=$(grep 'DLL Name:' <<<"$headers" | awk '{print $3}' | tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' ')
 if [[ $imports =~ ^kernel32\.dll\ ((msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll\ )+user32\.dll\ $ ]]; then
     pass
@@ -52,6 +56,6 @@ else
     fail "vessarin.exe imports: $imports"
 fi
 if grep -q 'Subsystem.*Windows CUI' <<<"$headers"; then pass; else fail "vessarin.exe is not a console program"; fi
-if ! "$objdump" -h "$work/unpacked/vessarin.exe" | grep -q '\.debug'; then pass; else fail "vessarin.exe is not stripped"; fi
+if ! "$objdump" -h "$unpacked/vessarin.exe" | grep -q '\.debug'; then pass; else fail "vessarin.exe is not stripped"; fi
 
 finish windows_package
