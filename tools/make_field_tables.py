@@ -115,30 +115,36 @@ def named_fields(text, heading):
     return names
 
 
+def table_problems(schema, file, text, heading):
+    """What the hand-written table under the heading in a file's text leaves out of the
+    schema's fields, or names that the schema lacks."""
+    fields = set(value_fields(schema, schema["properties"]))
+    named = named_fields(text, heading)
+    if named is None:
+        return [f"{file}: no table headed {heading!r}"]
+    problems = []
+    # A row may tell a group of fields under the group's name (`birth.steps`), though
+    # not a whole reading under the reading's.
+    groups = {name for name in named if name.count(".") >= 1}
+    left_out = sorted(field for field in fields - named
+                      if not any(field.startswith(f"{group}.") for group in groups))
+    if left_out:
+        problems.append(f"{file}: the table of the record's fields does not name "
+                        f"{', '.join(left_out)}, which schema/readings.schema.json has")
+    named -= {name for name in named if any(field.startswith(f"{name}.") for field in fields)}
+    if named - fields:
+        problems.append(f"{file}: the table of the record's fields names "
+                        f"{', '.join(sorted(named - fields))}, which schema/readings.schema.json does not have")
+    return problems
+
+
 def hand_table_problems(schema):
     """What each hand-written table leaves out or names that the schema lacks."""
-    fields = set(value_fields(schema, schema["properties"]))
     problems = []
     for file, heading in HAND_TABLES:
         with open(os.path.join(ROOT, file), encoding="utf-8") as f:
-            named = named_fields(f.read(), heading)
-        if named is None:
-            problems.append(f"{file}: no table headed {heading!r}")
-            continue
-        # A row may tell a group of fields under the group's name (`birth.steps`), though
-        # not a whole reading under the reading's.
-        groups = {name for name in named if name.count(".") >= 1}
-        left_out = sorted(field for field in fields - named
-                          if not any(field.startswith(f"{group}.") for group in groups))
-        if left_out:
-            problems.append(f"{file}: the table of the record's fields does not name "
-                            f"{', '.join(left_out)}, which schema/readings.schema.json has")
-        named -= {name for name in named if any(field.startswith(f"{name}.") for field in fields)}
-        if named - fields:
-            problems.append(f"{file}: the table of the record's fields names "
-                            f"{', '.join(sorted(named - fields))}, which schema/readings.schema.json does not have")
+            problems += table_problems(schema, file, f.read(), heading)
     return problems
-
 
 
 def written(readme, schema):
