@@ -5,8 +5,6 @@
 #include "front/charset.hpp"
 #include "front/entry.hpp"
 
-#include <cstring>
-
 namespace {
 
 constexpr int EXIT_NOT_WRITTEN = vessarin::EXIT_OUTPUT_FAILED;
@@ -42,6 +40,11 @@ extern "C" int vessarin_run(const char* const* words, size_t count, int charset,
     if (!charset_of(charset, set) || (words == nullptr && count > 0)) {
         return EXIT_NOT_WRITTEN;
     }
+    for (size_t i = 0; i < count; ++i) {
+        if (words[i] == nullptr) {
+            return EXIT_NOT_WRITTEN;
+        }
+    }
     vessarin::Page page;
     const vessarin::Outcome outcome = vessarin::compose_run({words, count}, page);
     // A JSON document is UTF-8 whatever the caller's character set, as RFC 8259 wants.
@@ -53,9 +56,9 @@ extern "C" int vessarin_run(const char* const* words, size_t count, int charset,
         *size = encoded.size;
         return EXIT_NOT_WRITTEN;
     }
-    if (encoded.size > 0) {
-        std::memcpy(buffer, encoded.bytes.data(), encoded.size);
-    }
+    // The caller's buffer has no size that the compiler knows, so a libc memcpy into it
+    // could not be fortified: the page's own copy, in fixed-size pieces, needs no call.
+    vessarin::copy_bytes(buffer, encoded.bytes.data(), encoded.size);
     *size = encoded.size;
     *stream = outcome.stream == vessarin::Stream::error ? 1 : 0;
     return outcome.status;
