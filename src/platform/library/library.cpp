@@ -5,6 +5,8 @@
 #include "front/charset.hpp"
 #include "front/entry.hpp"
 
+#include <cstddef>
+
 namespace {
 
 constexpr int EXIT_NOT_WRITTEN = vessarin::EXIT_OUTPUT_FAILED;
@@ -56,9 +58,14 @@ extern "C" int vessarin_run(const char* const* words, size_t count, int charset,
         *size = encoded.size;
         return EXIT_NOT_WRITTEN;
     }
-    // The caller's buffer has no size that the compiler knows, so a libc memcpy into it
-    // could not be fortified: the page's own copy, in fixed-size pieces, needs no call.
-    vessarin::copy_bytes(buffer, encoded.bytes.data(), encoded.size);
+    // The caller's buffer has no size that the compiler knows, so a memcpy into it could
+    // not be fortified. The stores go through a volatile pointer, which no compiler turns
+    // back into a call of memcpy, as it does the page's copy_bytes (GCC's loop
+    // distribution); a text is at most 8 KiB, so the copy costs nothing that counts.
+    volatile char* const to = buffer;
+    for (std::size_t at = 0; at < encoded.size; ++at) {
+        to[at] = encoded.bytes[at];
+    }
     *size = encoded.size;
     *stream = outcome.stream == vessarin::Stream::error ? 1 : 0;
     return outcome.status;
