@@ -40,9 +40,10 @@ bool write_all(int fd, std::string_view bytes);
 // the old bytes that they covered, and its old length. A pipe, a terminal or a device keeps
 // what it took, since nothing can take that back; so does a file that another writer
 // extended meanwhile, whose bytes a cut would lose, and a file written in its middle whose
-// old bytes the descriptor cannot read (opened to write only). Either way the descriptor's
-// offset goes back to where the bytes began. Writing to a regular file ignores SIGXFSZ from
-// then on, so that a file-size limit is a failed write (EFBIG) and not the process's death.
+// old bytes the descriptor cannot read (opened to write only). A file made again what it
+// was has the descriptor's offset back where the bytes began. Writing to a regular file
+// ignores SIGXFSZ from then on, so that a file-size limit is a failed write (EFBIG) and not
+// the process's death.
 bool write_whole(int fd, std::string_view bytes);
 
 // The two steps of write_whole around its write, for the tests to put another writer
