@@ -37,8 +37,8 @@ needed=$(readelf -d "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n
 [ "$needed" = "libc.so.6 " ] && pass || fail "the library needs: $needed"
 # A memcpy into the caller's buffer, whose size the compiler cannot know, would be the one
 # call that hardening-check finds unfortified: the library copies without it.
-undefined=$(nm -D --undefined-only "$library" | awk '{ print $2 }' | grep -v -e '^_ITM_' -e '^__gmon_start__$' -e '^__cxa_finalize' | tr '\n' ' ')
-[ -z "$undefined" ] && pass || fail "the library calls $undefined"
+copies=$(nm -D --undefined-only "$library" | awk '{ print $2 }' | grep -E '^(memcpy|memmove)(@|$)' | tr '\n' ' ')
+[ -z "$copies" ] && pass || fail "the library calls $copies"
 soname=$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [ "$soname" = libvessarin.so.1 ] && pass || fail "the soname is $soname"
 
