@@ -16,20 +16,28 @@ extern "C" {
 #define VESSARIN_CP932 1
 #define VESSARIN_EUCJP 2
 
-/* Runs the words as the terminal program does and writes into buffer what it would write,
-   in the given character set. Returns its exit status: 0 or 1 as the program's, 2 when the
-   text does not fit in capacity bytes (then *size is the number of bytes needed) or cannot
-   be encoded. *size is the number of bytes written; *stream is 0 for standard output and 1
-   for standard error. Nothing is allocated; the call is safe from several threads at once.
+/* Runs the words as the terminal program does and writes into buffer the bytes that it
+   would write, in the character set charset, and returns its exit status. Nothing is
+   allocated; the call is safe from several threads at once.
 
    words holds count NUL-terminated words, without a program name: "/t1990,5,3",
-   "/sKATOH,JUNPEI", "/d3,20", "--help", "--json" ... (words may be NULL when count is 0).
-   The text is not NUL-terminated. "--json" among the words gives the JSON document that
-   schema/readings.schema.json describes, in UTF-8 whatever charset says. On status 2 the
-   buffer's contents are unspecified, *stream is 0, and *size is what the text needs when it
-   did not fit, or 0 when it cannot be encoded or charset is none of the three above. buffer
-   may be NULL when capacity is 0, to ask for the size. A text is never longer than 8192
-   bytes. */
+   "/sKATOH,JUNPEI", "/d3,20", "--help", "--json" ... words may be NULL only when count is
+   0, and none of its count words may be NULL. "--json" among the words gives the JSON
+   document that schema/readings.schema.json describes, in UTF-8 whatever charset says;
+   charset must still be one of the three above. buffer may be NULL when capacity is 0.
+   size and stream must not be NULL.
+
+   Status 0: the text is the readings, or what a help word or "--version" asked for, for
+   standard output. Status 1: the words were rejected and the text is the usage text, for
+   standard error. For both, the text is in the first *size bytes of buffer, not
+   NUL-terminated and never longer than 8192 bytes.
+   Status 2: nothing is written to buffer, for the first of these causes: size or stream is
+   NULL (neither is then written); charset is none of the three, words is NULL while count
+   is not 0, or a word is NULL (*size is 0); the text cannot be encoded in charset (*size
+   is 0, whether or not it would fit); the text does not fit in capacity bytes (*size is
+   the number of bytes that it needs, so capacity 0 asks for the size).
+   *stream is 1 (standard error) for status 1 and 0 otherwise. No byte of buffer past the
+   first *size is ever written. */
 int vessarin_run(const char *const *words, size_t count, int charset,
                  char *buffer, size_t capacity, size_t *size, int *stream);
 

@@ -148,8 +148,10 @@ fi
 # with status 2 and names the cause. It ignores SIGXFSZ itself; the limit would kill it
 # otherwise. The file first holds OLD bytes: a fresh file (new) holds none, and the page goes
 # after the OLD bytes that the same descriptor wrote first (after), is appended with >>
-# (append), or is written over the file from its start with 1<> (over), where a cut would
-# lose old bytes past the page: that file keeps its length.
+# (append), or is written over the file from its start with 1<> (over), which gets back the
+# old bytes that the page covered, and its length. In later, the shell and another program
+# write two lines to the same descriptor after the run, after OLD bytes as in after: they
+# land where the page began, with no hole and no write past the limit.
 # fill OLD FILE puts the old bytes in the file; into_file MODE OLD FILE LOCALE WORDS... then
 # runs the program so, standard error in err.
 fill() {
@@ -163,6 +165,14 @@ into_file() {
     after) { head -c "$old" /dev/zero | tr '\0' x && env LC_ALL="$locale" "$program" "$@"; } >"$file" ;;
     append) env LC_ALL="$locale" "$program" "$@" >>"$file" ;;
     over) env LC_ALL="$locale" "$program" "$@" 1<>"$file" ;;
+    later)
+        {
+            head -c "$old" /dev/zero | tr '\0' x
+            env LC_ALL="$locale" "$program" "$@"
+            echo "status $?"
+            /bin/echo next
+        } >"$file"
+        ;;
     esac 2>"$work/err"
 }
 export -f fill into_file
@@ -171,10 +181,13 @@ export program work
 cut_back() {
     local name=$1 status=$2 file=$3 mode=$4 old=$5
     head -c "$old" /dev/zero | tr '\0' x >"$work/want-out"
-    if [ "$mode" = over ]; then
-        [ "$(wc -c <"$file")" = "$old" ] || { fail "$name: the file is $(wc -c <"$file") bytes, not $old"; return; }
-    elif ! cmp -s "$file" "$work/want-out"; then
-        fail "$name: the file holds $(wc -c <"$file") bytes, not its $old old ones"
+    if [ "$mode" = later ]; then
+        printf 'status 2\nnext\n' >>"$work/want-out"
+        # The run's status is in the file; the shell's is the last writer's.
+        [ "$status" = 0 ] && status=2
+    fi
+    if ! cmp -s "$file" "$work/want-out"; then
+        fail "$name: the file holds $(wc -c <"$file") bytes, not its $old old ones$([ "$mode" = later ] && echo " and the two lines"): $(tail -c 40 "$file" | od -c | head -n 3)"
         return
     fi
     failed_write "$name" "$status" "$6"
@@ -183,7 +196,8 @@ all_three=("/t1990,5,3" "/sKATOH,JUNPEI" "/d3,20")
 # With a file-size limit, in blocks of 512 bytes (bash in POSIX mode): each page is longer
 # than the limit, and the old bytes, shorter.
 for entry in 'C.UTF-8 2 new 0' 'ja_JP.SJIS 1 new 0' 'ja_JP.eucJP 1 new 0' 'C.UTF-8 2 after 700' \
-    'C.UTF-8 2 append 700' 'C.UTF-8 2 over 1500' 'C.UTF-8 4 new 0 --json'; do
+    'C.UTF-8 2 append 700' 'C.UTF-8 2 over 1500' 'C.UTF-8 1 over 2000' 'C.UTF-8 1 over 100' \
+    'C.UTF-8 2 later 700' 'ja_JP.SJIS 1 later 300' 'C.UTF-8 4 new 0 --json'; do
     read -r locale blocks mode old json <<<"$entry"
     env LC_ALL="$locale" "$program" ${json:+"$json"} "${all_three[@]}" >"$work/page"
     if [ "$(wc -c <"$work/page")" -le $((blocks * 512)) ]; then
@@ -203,7 +217,7 @@ done
 mkdir "$work/small"
 # shellcheck disable=SC2016 # expanded by the namespace's shell
 if unshare -rm sh -c 'mount -t tmpfs -o size=4k tmpfs "$1"' sh "$work/small" 2>/dev/null; then
-    for entry in 'C.UTF-8 after' 'ja_JP.eucJP append'; do
+    for entry in 'C.UTF-8 after' 'ja_JP.eucJP append' 'C.UTF-8 later'; do
         read -r locale mode <<<"$entry"
         # shellcheck disable=SC2016 # expanded by the namespace's shell
         unshare -rm bash -c 'mount -t tmpfs -o size=4k tmpfs "$1" && fill 3500 "$1/out" && into_file "$2" 3500 "$1/out" "$3" "${@:4}"

@@ -1,15 +1,18 @@
-// Choosing the terminal's character set from the locale.
+// Choosing the terminal's character set from the locale, and taking a failed write back.
 #include "platform/posix/console.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace vessarin {
@@ -181,6 +184,92 @@ TEST_F(LocaleEnvironment, ConsoleCharsetAsksTheInstalledLocaleWhatTheNameDoesNot
         {"japanese.sjis", nullptr, nullptr, Charset::cp932},
     };
     expect_charsets(cases);
+}
+
+// A failed write of the page, stopped after some of its bytes, with what another writer may
+// have done between the write and the take-back: the file must end as it was before, or
+// keep what the other writer left after the page, and the offset stand where the page began.
+TEST(TakeBack, LeavesTheFileAsItWasUnlessAnotherWriterExtendedIt)
+{
+    struct WriteCase {
+        const char* name;
+        int flags;          // how the descriptor is opened, besides O_CREAT
+        const char* old;    // the file before the run
+        off_t offset;       // where the descriptor stands when the page is written
+        const char* went;   // the page's bytes that went out before the write failed
+        const char* other;  // what another writer appended after them, before the take-back
+        const char* after;  // the file after the take-back
+        off_t offset_after; // and where the descriptor then stands
+    };
+    const WriteCase cases[] = {
+        {"extended", O_WRONLY, "old", 3, "PAGE", "", "old", 3},
+        {"extended, then another writer", O_WRONLY, "old", 3, "PAGE", "other", "oldPAGEother", 7},
+        {"appended", O_WRONLY | O_APPEND, "old", 0, "PAGE", "", "old", 3},
+        {"appended, then another writer", O_WRONLY | O_APPEND, "old", 0, "PAGE", "+", "oldPAGE+", 7},
+        {"over its start", O_RDWR, "0123456789", 0, "ABCD", "", "0123456789", 0},
+        {"over its end", O_RDWR, "0123456789", 8, "ABCD", "", "0123456789", 8},
+        {"over the whole of it", O_RDWR, "0123", 0, "ABCDEFG", "", "0123", 0},
+        {"over its end, then another writer", O_RDWR, "0123456789", 8, "ABCD", "+", "01234567ABCD+", 12},
+        // A descriptor that cannot read the old bytes leaves the file unmarked and uncut.
+        {"over its start, written only", O_WRONLY, "0123456789", 0, "ABCD", "", "ABCD456789", 4},
+        {"nothing went out", O_RDWR, "0123456789", 2, "", "", "0123456789", 2},
+    };
+    const std::string path = (std::filesystem::temp_directory_path() / "vessarin-take-back").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        {
+            const int setup = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ASSERT_GE(setup, 0);
+            ASSERT_TRUE(write_all(setup, c.old));
+            close(setup);
+        }
+        const int fd = open(path.c_str(), c.flags);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(lseek(fd, c.offset, SEEK_SET), c.offset);
+        const std::string_view went = c.went;
+        FileMark mark;
+        // The page is longer than what went out, as for a write that failed partway.
+        const bool marked = mark_file(fd, went.size() + 100, mark);
+        ASSERT_TRUE(write_all(fd, went));
+        if (*c.other != '\0') {
+            const int other = open(path.c_str(), O_WRONLY | O_APPEND);
+            ASSERT_GE(other, 0);
+            ASSERT_TRUE(write_all(other, c.other));
+            close(other);
+        }
+        errno = EFBIG;
+        if (marked) {
+            take_back(fd, mark, went.size());
+        }
+        EXPECT_EQ(errno, EFBIG);
+        EXPECT_EQ(lseek(fd, 0, SEEK_CUR), c.offset_after);
+        close(fd);
+        std::string after(64, '\0');
+        const int reader = open(path.c_str(), O_RDONLY);
+        ASSERT_GE(reader, 0);
+        const ssize_t size = read(reader, after.data(), after.size());
+        close(reader);
+        ASSERT_GE(size, 0);
+        after.resize(static_cast<std::size_t>(size));
+        EXPECT_EQ(after, c.after);
+    }
+    std::filesystem::remove(path);
+}
+
+// A file is marked only when it is a regular file, whatever it is written through.
+TEST(MarkFile, MarksRegularFilesOnly)
+{
+    FileMark mark;
+    const int null = open("/dev/null", O_WRONLY);
+    ASSERT_GE(null, 0);
+    EXPECT_FALSE(mark_file(null, 10, mark));
+    close(null);
+    std::array<int, 2> pipe_ends{};
+    ASSERT_EQ(pipe(pipe_ends.data()), 0);
+    EXPECT_FALSE(mark_file(pipe_ends[1], 10, mark));
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
 }
 
 } // namespace

@@ -85,8 +85,16 @@ done < <(sed -n 's/^ *add_subdirectory(\(src\/platform\/[^ )]*\)).*/\1/p' CMakeL
 
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
-clang-tidy -p "$build" --quiet "${sources[@]}" >"$report" 2>&1
-status=$?
+# A crash of clang-tidy itself (a signal, or LLVM's stack dump) is no finding about the code:
+# it is run once more, and the output says so. A second crash is the verdict.
+for attempt in 1 2; do
+    clang-tidy -p "$build" --quiet "${sources[@]}" >"$report" 2>&1
+    status=$?
+    if [ "$status" -le 128 ] && ! grep -q -e '^Stack dump:' -e 'PLEASE submit a bug report' "$report"; then
+        break
+    fi
+    [ "$attempt" = 1 ] && echo "clang-tidy crashed (status $status), which is no finding; running it once more"
+done
 output=$(grep -v -e '^[0-9]* warnings\{0,1\} generated\.$' -e '^Suppressed [0-9]* warnings' \
     -e '^Use -header-filter=' -e '^Use -system-headers' "$report")
 verdict clang-tidy "$status" "$output"

@@ -55,8 +55,14 @@ COPIES = [
     ("src/platform/npm/vessarin.d.ts", "written from project(VERSION) by python3 tools/make_field_tables.py"),
 ]
 
-# Files that keep their history: only the first version in them is the current one.
-CHANGELOGS = ["debian/changelog", "CHANGELOG.md", "packaging/debian/changelog.in"]
+# Files that keep their history, and how each heads an entry: the copies are those before
+# the first entry and in its heading, which must be the current version; the older
+# entries' versions are history.
+CHANGELOGS = {
+    "debian/changelog": r"^vessarin \(",
+    "CHANGELOG.md": r"^## \[\d",
+    "packaging/debian/changelog.in": r"^vessarin \(",
+}
 
 # Numbers shaped as a version that are something else, told by the text just before them
 # on their line (a regular expression that must match at its end) or just after them.
@@ -106,14 +112,19 @@ def why_not_a_copy(before, number, after):
 def stale_copies(path, text, versions):
     """(line number, number) for each copy of a version in the text that is not current."""
     found = []
-    for number_of_line, line in enumerate(text.splitlines(), 1):
+    lines = text.splitlines()
+    heading = next((pattern for name, pattern in CHANGELOGS.items() if fnmatch.fnmatch(path, name)), None)
+    if heading is not None:
+        newest = next((at for at, line in enumerate(lines) if re.search(heading, line)), None)
+        if newest is None:
+            return [(1, "no entry")]
+        lines = lines[: newest + 1]
+    for number_of_line, line in enumerate(lines, 1):
         for match in VERSION_SHAPE.finditer(line):
             number = match.group()
             if why_not_a_copy(line[: match.start()], number, line[match.end():]):
                 continue
             found.append((number_of_line, number))
-    if any(fnmatch.fnmatch(path, pattern) for pattern in CHANGELOGS):
-        found = found[:1]
     return list(dict.fromkeys((at, number) for at, number in found if number not in versions))
 
 
@@ -134,7 +145,7 @@ RULE_CASES = [
     ("src/platform/npm/README.md", "`engines` is `>=20.19.0`, and WanaKana 5.3.1 does the kana", False),
     ("README.md", "| C.UTF-8 | 1084 | 720.4 | 695.9 | 1.04× | 115164 | 105966 | 1.09× |", False),
     ("README.md", "| empty | 1.00 | 1.0 s | 1.0 s | 0 ms | 0 | 1.0 s |", False),
-    ("CHANGELOG.md", "The format is based on [Keep a Changelog](https://keepachangelog.com/en/1.1.0/),", False),
+    ("CHANGELOG.md", "The format is based on [Keep a Changelog](https://keepachangelog.com/en/1.1.0/),\n\n## [1.01] - 2027-01-02", False),
     ("README.md", "the program's 1.00.", True),
     ("src/platform/web/page/index.html", "<p>1.00</p>", True),
     ("src/platform/web/page/style.css", "  font-size: 1.15rem;", False),
@@ -142,6 +153,11 @@ RULE_CASES = [
     ("src/platform/web/page/share.js", "        y += piece.size * unit * 1.45;", False),
     ("man/ja/vessarin.6", '.\\" kanji but never before a closing mark. As groff 1.22.4', False),
     ("debian/changelog", "vessarin (1.01-1) unstable; urgency=medium\n\nvessarin (1.00-1) unstable", False),
+    # The preamble's copy is current, the newest entry is not: a release left unrecorded.
+    ("CHANGELOG.md", "semver, 1.1.0).\n\n## [Unreleased]\n\n## [1.00] - 2026-12-20\n\n## [0.99] - 2026-11-01", True),
+    ("CHANGELOG.md", "semver, 1.1.0).\n\n## [Unreleased]\n\n## [1.01] - 2027-01-02\n\n## [1.00] - 2026-12-20", False),
+    ("CHANGELOG.md", "semver, 1.0.0).\n\n## [1.01] - 2027-01-02", True),
+    ("CHANGELOG.md", "# Changelog\n\nNo release yet.", True),
 ]
 
 
@@ -181,6 +197,10 @@ def main():
                 failed += 1
             continue
         for at, number in stale_copies(path, text, versions):
+            if number == "no entry":
+                print(f"FAIL: {path}: no entry of a release, where the newest must be {versions[0]}")
+                failed += 1
+                continue
             print(f"FAIL: {path}:{at}: {number}, where the version is {versions[0]} (npm: {versions[1]}) as "
                   f"project(VERSION) in CMakeLists.txt gives it; write {versions[0]} or {versions[1]} there, "
                   "or, if this number is no copy of the version, say why in tests/version_test.py")

@@ -1,8 +1,9 @@
 // libFuzzer target: arbitrary bytes become argument words (split at NUL bytes) and run
 // through the whole program in memory: the help words, scanning, the three readings, the
 // JSON document of --json, parsed back by nlohmann's JSON library, and the encoding in
-// every output character set, decoded back by the C library's iconv so that the check
-// does not trust the encoder.
+// every output character set as the programs encode a page (from its fixed texts' bytes
+// made while compiling, encode_pieces), which must give the very bytes of the encoder of
+// any text, decoded back by the C library's iconv so that the check does not trust either.
 #include "front/charset.hpp"
 #include "front/entry.hpp"
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,12 +33,19 @@ void check(bool condition)
     }
 }
 
-// The page must encode without loss and decode back to the same UTF-8 text.
-void check_round_trip(std::string_view text, Charset charset, const char* iconv_name)
+// The page must encode without loss and decode back to the same UTF-8 text, and the
+// encoder of a page, which the terminal program and the library run, must give the same
+// bytes as the encoder of any text.
+void check_round_trip(const Page& page, Charset charset, const char* iconv_name)
 {
-    Page encoded;
-    check(vessarin::encode(text, charset, encoded));
-    check(vessarin::testing::iconv_convert(encoded.text(), iconv_name, "UTF-8") == std::string(text));
+    const std::string_view text(page.bytes.data(), page.size);
+    Page as_text;
+    check(vessarin::encode(text, charset, as_text));
+    check(vessarin::testing::iconv_convert(as_text.text(), iconv_name, "UTF-8") == std::string(text));
+    Page as_page;
+    check(vessarin::encode(page, charset, as_page));
+    check(!as_page.overflowed);
+    check(std::string_view(as_page.bytes.data(), as_page.size) == std::string_view(as_text.bytes.data(), as_text.size));
 }
 
 std::size_t count_of(std::string_view text, std::string_view part)
@@ -129,8 +138,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto outcome = vessarin::compose_run(words, page);
     const std::string_view text = page.text();
     check(!page.overflowed);
-    check_round_trip(text, Charset::cp932, "CP932");
-    check_round_trip(text, Charset::euc_jp, "EUC-JP");
+    check_round_trip(page, Charset::cp932, "CP932");
+    check_round_trip(page, Charset::euc_jp, "EUC-JP");
+    // The input itself as a text: the encoder refuses it, or it decodes back to itself.
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    for (const auto& [charset, iconv_name] : {std::pair{Charset::cp932, "CP932"}, std::pair{Charset::euc_jp, "EUC-JP"}}) {
+        Page encoded;
+        if (vessarin::encode(input, charset, encoded)) {
+            check(vessarin::testing::iconv_convert(encoded.text(), iconv_name, "UTF-8") == std::string(input));
+        } else {
+            check(encoded.size == 0);
+        }
+    }
 
     bool asked_for_help = false;
     for (const char* word : words) {

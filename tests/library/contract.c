@@ -1,6 +1,8 @@
-/* The contract of vessarin_run beyond what the terminal program shows: a buffer too small
-   for the text, the version, the character-set numbers, and calls from several threads at
-   once, each of which must get exactly what one call alone gets. */
+/* The contract of vessarin_run beyond what the terminal program shows, point by point as
+   include/vessarin.h tells it: the NULL arguments, the causes of status 2 and what each
+   leaves in size and the buffer, the stream of each status, the buffer past the text, the
+   version, the character-set numbers, and calls from several threads at once, each of which
+   must get exactly what one call alone gets. */
 #include <pthread.h>
 #include <stdio.h>
 #include <string.h>
@@ -19,6 +21,20 @@ static void expect(int condition, const char *what)
 static const char *const all_three[] = {"/t1990,5,3", "/sKATOH,JUNPEI", "/d3,20"};
 static const char *const rejected[] = {"/t1990,13,3"};
 static const char *const as_json[] = {"--json", "/d3,20"};
+static const char *const with_null[] = {"/t1990,5,3", NULL, "/d3,20"};
+static const char *const help[] = {"--help"};
+static const char *const version[] = {"/d3,20", "--version"};
+
+/* True when no byte of the buffer from the index on differs from c. */
+static int untouched(const char *buffer, size_t from, size_t end, char c)
+{
+    for (; from < end; ++from) {
+        if (buffer[from] != c) {
+            return 0;
+        }
+    }
+    return 1;
+}
 
 struct Call {
     const char *const *words;
@@ -66,7 +82,7 @@ int main(void)
 
     expect(strcmp(vessarin_version(), "1.00") == 0, "the version is 1.00");
 
-    /* Too small by any amount: status 2, the size needed, and nothing past capacity. */
+    /* Too small by any amount: status 2, the size needed, and nothing written at all. */
     status = vessarin_run(all_three, 3, VESSARIN_CP932, NULL, 0, &needed, &stream);
     expect(status == 2 && needed == 756 && stream == 0, "capacity 0 asks for the size: 756 bytes in CP932");
     for (capacity = 0; capacity < needed; capacity += 37) {
@@ -74,12 +90,7 @@ int main(void)
         stream = 5;
         status = vessarin_run(all_three, 3, VESSARIN_CP932, small, capacity, &size, &stream);
         expect(status == 2 && size == needed && stream == 0, "a short buffer gives status 2 and the size");
-        for (i = (int)capacity; i < (int)sizeof small; ++i) {
-            if (small[i] != 'x') {
-                expect(0, "nothing is written past capacity");
-                break;
-            }
-        }
+        expect(untouched(small, 0, sizeof small, 'x'), "status 2 writes nothing to the buffer, not even within capacity");
     }
     status = vessarin_run(all_three, 3, VESSARIN_CP932, small, needed, &size, &stream);
     expect(status == 0 && size == needed && stream == 0, "exactly the size needed is enough");
@@ -92,6 +103,61 @@ int main(void)
     expect(status == 2 && size == 0 && stream == 0, "charset 3 is refused");
     status = vessarin_run(NULL, 0, VESSARIN_UTF8, small, sizeof small, &size, &stream);
     expect(status == 1 && stream == 1, "no words at all is the usage text");
+    /* The bytes past the text are the caller's, whatever the status. */
+    memset(small, 'x', sizeof small);
+    status = vessarin_run(all_three, 3, VESSARIN_EUCJP, small, sizeof small, &size, &stream);
+    expect(status == 0 && size > 0 && small[size - 1] == '\n' && untouched(small, size, sizeof small, 'x'),
+           "no byte past *size is written");
+    memset(small, 'x', sizeof small);
+    status = vessarin_run(rejected, 1, VESSARIN_CP932, small, sizeof small, &size, &stream);
+    expect(status == 1 && size > 0 && untouched(small, size, sizeof small, 'x'), "no byte past the usage text is written");
+
+    /* size and stream must not be NULL: status 2, and neither the other nor the buffer is written. */
+    memset(small, 'x', sizeof small);
+    stream = 7;
+    status = vessarin_run(all_three, 3, VESSARIN_UTF8, small, sizeof small, NULL, &stream);
+    expect(status == 2 && stream == 7 && untouched(small, 0, sizeof small, 'x'), "a NULL size gives status 2 and writes nothing");
+    size = 7;
+    status = vessarin_run(all_three, 3, VESSARIN_UTF8, small, sizeof small, &size, NULL);
+    expect(status == 2 && size == 7 && untouched(small, 0, sizeof small, 'x'), "a NULL stream gives status 2 and writes nothing");
+
+    /* NULL words while count is not 0, and a NULL word among them: status 2, *size 0. */
+    size = 7;
+    stream = 7;
+    status = vessarin_run(NULL, 2, VESSARIN_UTF8, small, sizeof small, &size, &stream);
+    expect(status == 2 && size == 0 && stream == 0 && untouched(small, 0, sizeof small, 'x'), "NULL words with a count give status 2");
+    size = 7;
+    stream = 7;
+    status = vessarin_run(with_null, 3, VESSARIN_UTF8, small, sizeof small, &size, &stream);
+    expect(status == 2 && size == 0 && stream == 0 && untouched(small, 0, sizeof small, 'x'), "a NULL word gives status 2");
+
+    /* --json asks for UTF-8, but the set must still be one of the three; and the set is
+       refused before the size is known, so even a buffer too small reports *size 0. */
+    size = 7;
+    status = vessarin_run(as_json, 2, 3, small, sizeof small, &size, &stream);
+    expect(status == 2 && size == 0 && stream == 0 && untouched(small, 0, sizeof small, 'x'), "--json with charset 3 is refused");
+    size = 7;
+    status = vessarin_run(all_three, 3, -1, NULL, 0, &size, &stream);
+    expect(status == 2 && size == 0 && stream == 0, "charset -1 with no buffer gives *size 0, not the size");
+
+    /* *stream is 1 for status 1 and 0 for every other status. */
+    {
+        const struct {
+            const char *const *words;
+            size_t count;
+            size_t capacity;
+        } runs[] = {
+            {all_three, 3, sizeof small}, {rejected, 1, sizeof small}, {help, 1, sizeof small},
+            {version, 2, sizeof small},   {as_json, 2, sizeof small},  {NULL, 0, sizeof small},
+            {rejected, 1, 10},            {all_three, 3, 10},
+        };
+        for (i = 0; i < (int)(sizeof runs / sizeof runs[0]); ++i) {
+            stream = 7;
+            status = vessarin_run(runs[i].words, runs[i].count, VESSARIN_CP932, small, runs[i].capacity, &size, &stream);
+            expect(stream == (status == 1 ? 1 : 0), "*stream is 1 exactly for status 1");
+        }
+    }
+
     /* JSON is UTF-8 whatever the set. */
     status = vessarin_run(as_json, 2, VESSARIN_EUCJP, small, sizeof small, &size, &stream);
     expect(status == 0 && stream == 0 && size > 0 && small[0] == '{' && small[size - 1] == '\n' &&

@@ -45,6 +45,10 @@ symbols=$(nm -D --defined-only "$library" | awk '{ print $3 }' | sort | tr '\n' 
 [ "$symbols" = "vessarin_run vessarin_version " ] && pass || fail "the library defines: $symbols"
 needed=$(readelf -d "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
 [ "$needed" = "libc.so.6 " ] && pass || fail "the library needs: $needed"
+# A memcpy into the caller's buffer, whose size the compiler cannot know, would be the one
+# call that hardening-check finds unfortified: the library copies without it.
+copies=$(nm -D --undefined-only "$library" | awk '{ print $2 }' | grep -E '^(memcpy|memmove)(@|$)' | tr '\n' ' ')
+[ -z "$copies" ] && pass || fail "the library calls $copies"
 soname=$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [ "$soname" = libvessarin.so.1 ] && pass || fail "the soname is $soname"
 
@@ -97,7 +101,8 @@ example python >"$work/example.py"
 example python-output >"$work/example-python.txt"
 [ -s "$work/example.c" ] && [ -s "$work/example.py" ] && pass || fail "docs/library.md's examples are missing"
 # shellcheck disable=SC2086
-cc -std=c99 -Wall -Werror -o "$work/example" "$work/example.c" $flags &&
+# The README calls the header fit for C89, and so is its example.
+cc -std=c89 -pedantic -Wall -Wextra -Werror -o "$work/example" "$work/example.c" $flags &&
     "$work/example" >"$work/example-c.out" && cmp -s "$work/example-c.out" "$work/example-c.txt" &&
     pass || { fail "docs/library.md's C example"; diff "$work/example-c.txt" "$work/example-c.out" | head; }
 /usr/bin/python3 "$work/example.py" >"$work/example-python.out" &&

@@ -4,8 +4,9 @@
 // gives for the same words: standard output, standard error and the exit status; `read` must
 // give the object of its --json document, or refuse the words as its record does.
 import { spawnSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { closeSync, openSync, readFileSync, readSync, writeFileSync, writeSync } from 'node:fs';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 import { COMMAND_LINES as CASES, compareStreams as compare, streamsOf } from '../command_lines.mjs';
 import { check, differ, finish, importPackage, installPackage, native, npmEnvironment, program } from './support.mjs';
@@ -175,6 +176,8 @@ for (const [words, index, field] of REFUSALS) {
 // What no process can be given is the caller's mistake, as it is for child_process.spawn.
 const MISTAKES = [
   ['a word with a NUL character', ['/sKATOH\0JUNPEI']],
+  // The bytes of a word, as a system hands them over, with a zero byte that would end it.
+  ['the bytes of a word with a zero byte', [new TextEncoder().encode('/d3,20\0/t1990,5,3')]],
   ['a number for a word', ['/t1990,5,3', 1990]],
   ['a string for the words', '/t1990,5,3'],
   ['no words at all', undefined],
@@ -278,6 +281,39 @@ for (const [name, line, status] of FAULTS) {
     return want.status === status ? compare(want, shell(line, NPX)) : `the terminal program ends with ${want.status}`;
   });
 }
+// The bin's own steps of a failed write, from the installed package, with another writer
+// appending between the write and the take-back, which no whole run can time: the file is
+// cut back to its old end only when it ends where the page's bytes end, and a file written
+// from its start is never cut.
+const whole = await import(pathToFileURL(join(project, 'node_modules', 'vessarin', 'bin', 'whole.js')).href);
+const TAKE_BACK = [
+  // name, how the file is opened, its old bytes, whether they are read first (which leaves
+  // the offset at the end), the page's bytes that went out, another writer's, the file after
+  ['at its end', 'r+', 'old', true, 'PAGE', '', 'old'],
+  ['at its end, then another writer', 'r+', 'old', true, 'PAGE', 'other', 'oldPAGEother'],
+  ['appended', 'a', 'old', false, 'PAGE', '', 'old'],
+  ['appended, then another writer', 'a', 'old', false, 'PAGE', '+', 'oldPAGE+'],
+  ['at its start', 'r+', '0123456789', false, 'ABCDEFGHIJKL', '', 'ABCDEFGHIJKL'],
+];
+for (const [name, flags, old, readFirst, went, other, after] of TAKE_BACK) {
+  await check(`the bin's take-back of a failed write, ${name}`, () => {
+    const path = join(project, 'take-back');
+    writeFileSync(path, old);
+    const fd = openSync(path, flags);
+    if (readFirst) {
+      readSync(fd, Buffer.alloc(old.length));
+    }
+    const start = whole.endToExtend(fd);
+    writeSync(fd, went);
+    if (other) {
+      writeFileSync(path, other, { flag: 'a' });
+    }
+    whole.takeBack(fd, start, Buffer.byteLength(went));
+    closeSync(fd);
+    return differ(after, readFileSync(path, 'latin1'));
+  });
+}
+
 // npx starts the bin through libuv, which makes the standard streams blocking again, so a
 // non-blocking pipe reaches only the installed bin as it was made.
 const BIN = join(project, 'node_modules', '.bin', 'vessarin');

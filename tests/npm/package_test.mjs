@@ -18,7 +18,7 @@ function runTool(args, options = {}) {
 }
 
 // The module, its types, the bin, the README and the licence, and the manifest npm adds.
-const FILES = ['LICENSE', 'README.md', 'bin/vessarin.js', 'package.json', 'readings.schema.json', 'vessarin.d.ts', 'vessarin.js'];
+const FILES = ['LICENSE', 'README.md', 'bin/vessarin.js', 'bin/whole.js', 'package.json', 'readings.schema.json', 'vessarin.d.ts', 'vessarin.js'];
 
 const unpacked = (file) => spawnSync('tar', ['-xzOf', tarball, `package/${file}`], { encoding: 'utf8', maxBuffer: 1 << 26 }).stdout;
 const inlined = /var MODULE = "([A-Za-z0-9+/=]*)"/.exec(unpacked('vessarin.js'));

@@ -9,8 +9,9 @@
 # (932, 20932, 65001 or 437, the console that console_host.exe makes), console (what
 # WriteConsoleW put on the screen), arguments (names in kana and kanji as UTF-16 words),
 # messages (the failure line on a Japanese system), hidden (consoles that nobody can see)
-# or window (consoles with a window, typed into as a person does). The window suite puts
-# its screenshots in the folder SCREENSHOTS.
+# window (consoles with a window, typed into as a person does) or cut (the program's steps of
+# a failed write, with another writer between them). The window suite puts its screenshots
+# in the folder SCREENSHOTS.
 # shellcheck disable=SC2317 # the checks are called through judge, out of shellcheck's sight
 suite=${1:?usage: cli_test.sh SUITE WINE64 VESSARIN.EXE CONSOLE_HOST.EXE NATIVE-VESSARIN SCREENSHOTS}
 wine=${2:?}
@@ -696,6 +697,22 @@ window)
     judge "Enter typed before the question does not answer it" drops_early_keys
     judge "a release alone, Shift, Ctrl and Alt do not answer the question" ignores_lone_keys
     judge "under cmd.exe in a window it shares the console and does not wait" shares_window
+    ;;
+cut)
+    # A failed write is cut back only in a file that the page was to extend, and only as far
+    # as the page grew it: a file handed over at its start, and the bytes that another writer
+    # appended between the failed write and the cut, stay. The race cannot be timed in a
+    # whole run, so console_host runs the program's own two steps with the writer between.
+    "$wine" "$host" cut "$(windows_path "$work")" >"$work/cut" 2>"$work/host-err"
+    status=$?
+    while IFS= read -r line; do
+        case $line in
+        ok\ *) pass ;;
+        *) line=${line%$'\r'}; fail "${line#FAIL }" ;;
+        esac
+    done <"$work/cut"
+    [ -s "$work/cut" ] || fail "console_host cut wrote nothing (status $status): $(cat "$work/host-err")"
+    [ "$status" = 0 ] || [ "$failed" != 0 ] || fail "console_host cut ended with status $status"
     ;;
 *)
     echo "cli_test.sh: unknown suite $suite"

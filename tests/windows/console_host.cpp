@@ -42,8 +42,14 @@
 //       Writes the system's message for an error code, without its line end, as UTF-8.
 //   console_host acp
 //       Writes the ANSI code page's number.
+//   console_host cut FOLDER
+//       Runs the program's own steps of a failed write to a disk file (src/platform/windows/
+//       console.cpp), with what another writer does put between the write and the cut, on
+//       files in FOLDER: one line "ok CASE" or "FAIL CASE: ..." each, status 1 if any failed.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
+#include "console.hpp"
 
 #include <cstdlib>
 #include <cwchar>
@@ -604,6 +610,109 @@ DWORD write_message(const wchar_t* code)
     return 0;
 }
 
+std::string file_bytes(const std::wstring& path)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        fail(L"cannot read " + path);
+    }
+    std::string bytes(256, '\0');
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+void put_bytes(HANDLE file, std::string_view bytes)
+{
+    DWORD written = 0;
+    if (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) == 0 ||
+        written != bytes.size()) {
+        fail(L"cannot write a test file");
+    }
+}
+
+// A page of count bytes whose write failed after its first bytes went out: the handle that
+// the program is given (at the file's end, as > and >> give it, or at its start, as a
+// parent that opens an existing file hands it over), and another writer that may append to
+// the file between the failed write and the cut.
+DWORD cut_cases(const wchar_t* folder)
+{
+    struct CutCase {
+        const wchar_t* name;
+        const char* old;
+        bool at_start;
+        const char* went;
+        std::size_t count;
+        const char* other;
+        const char* after;
+    };
+    const CutCase cases[] = {
+        {L"at its end", "old", false, "PAGE", 6, "", "old"},
+        {L"at its end, the page alone grew it", "old", false, "PAGE", 4, "", "old"},
+        {L"at its end, then another writer", "old", false, "PAGE", 6, "other", "oldPAGEother"},
+        {L"empty", "", false, "PAGE", 6, "", ""},
+        {L"at its start, shorter than the page", "0123456789", true, "ABCDEFGHIJKL", 20, "", "ABCDEFGHIJKL"},
+        {L"at its start, longer than the page", "0123456789", true, "ABCD", 6, "", "ABCD456789"},
+    };
+    DWORD failures = 0;
+    const std::wstring path = std::wstring(folder) + L"\\cut-case";
+    for (const CutCase& c : cases) {
+        const HANDLE setup = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (setup == INVALID_HANDLE_VALUE) {
+            fail(L"cannot make " + path);
+        }
+        put_bytes(setup, c.old);
+        CloseHandle(setup);
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            fail(L"cannot open " + path);
+        }
+        if (!c.at_start) {
+            SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_END);
+        }
+        LARGE_INTEGER start{};
+        const bool extends = vessarin::end_to_extend(file, start);
+        put_bytes(file, c.went);
+        if (*c.other != '\0') {
+            const HANDLE other = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (other == INVALID_HANDLE_VALUE) {
+                fail(L"cannot open " + path + L" a second time");
+            }
+            put_bytes(other, c.other);
+            CloseHandle(other);
+        }
+        SetLastError(ERROR_DISK_FULL);
+        if (extends) {
+            vessarin::cut_back(file, start, c.count);
+        }
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        const std::string after = file_bytes(path);
+        std::wstring verdict = L"ok ";
+        if (after != c.after || error != ERROR_DISK_FULL) {
+            verdict = L"FAIL ";
+            ++failures;
+        }
+        write_utf8(STD_OUTPUT_HANDLE, verdict + c.name);
+        if (after != c.after) {
+            std::wstring got(after.begin(), after.end());
+            std::wstring want(c.after, c.after + std::string_view(c.after).size());
+            write_utf8(STD_OUTPUT_HANDLE, L": the file holds \"" + got + L"\", not \"" + want + L"\"");
+        } else if (error != ERROR_DISK_FULL) {
+            write_utf8(STD_OUTPUT_HANDLE, L": the write's error became " + std::to_wstring(error));
+        }
+        write_utf8(STD_OUTPUT_HANDLE, L"\n");
+    }
+    DeleteFileW(path.c_str());
+    return failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -615,6 +724,9 @@ int wmain(int argc, wchar_t** argv)
     if (argc == 2 && mode == L"acp") {
         write_utf8(STD_OUTPUT_HANDLE, std::to_wstring(GetACP()) + L"\n");
         return 0;
+    }
+    if (argc == 3 && mode == L"cut") {
+        return static_cast<int>(cut_cases(argv[2]));
     }
     if (argc == 3 && mode == L"message") {
         return static_cast<int>(write_message(argv[2]));
@@ -630,7 +742,8 @@ int wmain(int argc, wchar_t** argv)
                                      L"       console_host alone nowindow|hidden out|err|both PROGRAM [WORD...]\n"
                                      L"       console_host window TITLE SCREEN OUT PROGRAM [WORD...]\n"
                                      L"       console_host message CODE\n"
-                                     L"       console_host acp\n");
+                                     L"       console_host acp\n"
+                                     L"       console_host cut FOLDER\n");
         return 120;
     }
     if (GetConsoleOutputCP() == 0) {

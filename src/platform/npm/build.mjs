@@ -73,7 +73,9 @@ async function main() {
   mkdirSync(join(folder, 'bin'), { recursive: true });
   writeFileSync(join(folder, 'vessarin.js'), bundle.outputFiles[0].text);
   copyFileSync(join(here, 'vessarin.d.ts'), join(folder, 'vessarin.d.ts'));
-  copyFileSync(join(here, 'bin', 'vessarin.js'), join(folder, 'bin', 'vessarin.js'));
+  for (const name of ['vessarin.js', 'whole.js']) {
+    copyFileSync(join(here, 'bin', name), join(folder, 'bin', name));
+  }
   copyFileSync(join(here, 'README.md'), join(folder, 'README.md'));
   copyFileSync(join(root, 'LICENSE'), join(folder, 'LICENSE'));
   copyFileSync(join(here, 'package.json'), join(folder, 'package.json'));

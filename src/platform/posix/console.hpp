@@ -3,8 +3,11 @@
 
 #include "front/charset.hpp"
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
+#include <sys/types.h>
 
 namespace vessarin {
 
@@ -31,12 +34,35 @@ Charset console_charset();
 bool write_all(int fd, std::string_view bytes);
 
 // Writes all of bytes as write_all does, and never leaves part of them behind in a regular
-// file that they were to extend: when a write fails there (a file-size limit, a full disk, a
-// quota), the file is cut back to its end before the first of them, errno staying the
-// write's. A pipe, a terminal or a device keeps what it took, since nothing can take that
-// back; so does a file written in its middle, whose old bytes a cut would lose, and a file
-// that another writer extended meanwhile. Writing to a regular file ignores SIGXFSZ from
-// then on, so that a file-size limit is a failed write (EFBIG) and not the process's death.
+// file: when a write fails there (a file-size limit, a full disk, a quota), the file is
+// made again what it was before the first of them, errno staying the write's. A file they
+// were to extend is cut back to its old end; a file written in its middle (1<>) gets back
+// the old bytes that they covered, and its old length. A pipe, a terminal or a device keeps
+// what it took, since nothing can take that back; so does a file that another writer
+// extended meanwhile, whose bytes a cut would lose, and a file written in its middle whose
+// old bytes the descriptor cannot read (opened to write only). A file made again what it
+// was has the descriptor's offset back where the bytes began. Writing to a regular file
+// ignores SIGXFSZ from then on, so that a file-size limit is a failed write (EFBIG) and not
+// the process's death.
 bool write_whole(int fd, std::string_view bytes);
+
+// The two steps of write_whole around its write, for the tests to put another writer
+// between them. What a failed write must undo: where its bytes begin in the file, the
+// file's size then, and the old bytes that they cover.
+struct FileMark {
+    off_t start = 0;
+    off_t size = 0;
+    std::size_t saved = 0;
+    std::array<char, Page::CAPACITY> old;
+};
+
+// Marks a regular file before count bytes are written to it; false for anything else, and
+// for a file whose covered bytes the descriptor cannot read or that are more than a page.
+bool mark_file(int fd, std::size_t count, FileMark& mark);
+
+// After a write from the mark failed with written bytes out: cuts the file back to its size
+// at the mark when it ends where those bytes end, puts back the old bytes they covered and
+// moves the offset back to the mark, errno staying the write's.
+void take_back(int fd, const FileMark& mark, std::size_t written);
 
 } // namespace vessarin

@@ -51,44 +51,6 @@ bool write_bytes(HANDLE file, std::string_view bytes)
     return write_counted(file, bytes, written);
 }
 
-// The end of a disk file that a write to the handle would extend: its size, when its file
-// pointer stands there. False for a pipe, a console or a device, and for a file written in
-// its middle, whose old bytes a cut would lose.
-bool end_to_extend(HANDLE file, LARGE_INTEGER& end)
-{
-    LARGE_INTEGER pointer{};
-    return GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &end) != 0 &&
-           SetFilePointerEx(file, LARGE_INTEGER{}, &pointer, FILE_CURRENT) != 0 && pointer.QuadPart == end.QuadPart;
-}
-
-// Writes the bytes whole or, in a disk file that they were to extend (a full disk, a quota),
-// not at all: a failed write cuts the file back to where the first of them went, keeping
-// the write's error. A WriteFile that fails may still have put part of its bytes in the
-// file without counting them (wine's does, under a file-size limit), so what the file
-// grew by is what counts: the cut is made only when that is no more than the bytes, so
-// that a file that grew further, whose end another writer wrote, keeps it.
-bool write_whole(HANDLE file, std::string_view bytes)
-{
-    LARGE_INTEGER start{};
-    const bool extends = end_to_extend(file, start);
-    std::size_t written = 0;
-    if (write_counted(file, bytes, written)) {
-        return true;
-    }
-    if (!extends) {
-        return false;
-    }
-    const DWORD cause = GetLastError();
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) != 0 && size.QuadPart > start.QuadPart &&
-        size.QuadPart <= start.QuadPart + static_cast<LONGLONG>(bytes.size()) &&
-        SetFilePointerEx(file, start, nullptr, FILE_BEGIN) != 0) {
-        SetEndOfFile(file);
-    }
-    SetLastError(cause);
-    return false;
-}
-
 bool is_console(HANDLE handle)
 {
     DWORD mode = 0;
@@ -110,6 +72,46 @@ UINT code_page_of(Charset charset)
 }
 
 } // namespace
+
+bool end_to_extend(HANDLE file, LARGE_INTEGER& end)
+{
+    LARGE_INTEGER pointer{};
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &end) != 0 &&
+           SetFilePointerEx(file, LARGE_INTEGER{}, &pointer, FILE_CURRENT) != 0 && pointer.QuadPart == end.QuadPart;
+}
+
+// A WriteFile that fails may still have put part of its bytes in the file without counting
+// them (wine's does, under a file-size limit), so what the file grew by is what counts: the
+// cut is made only when that is no more than the bytes, so that a file that grew further,
+// whose end another writer wrote, keeps it.
+void cut_back(HANDLE file, LARGE_INTEGER start, std::size_t count)
+{
+    const DWORD cause = GetLastError();
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) != 0 && size.QuadPart > start.QuadPart &&
+        size.QuadPart <= start.QuadPart + static_cast<LONGLONG>(count) &&
+        SetFilePointerEx(file, start, nullptr, FILE_BEGIN) != 0) {
+        SetEndOfFile(file);
+    }
+    SetLastError(cause);
+}
+
+// Writes the bytes whole or, in a disk file that they were to extend (a full disk, a quota),
+// not at all: a failed write cuts the file back to where the first of them went, keeping
+// the write's error.
+bool write_whole(HANDLE file, std::string_view bytes)
+{
+    LARGE_INTEGER start{};
+    const bool extends = end_to_extend(file, start);
+    std::size_t written = 0;
+    if (write_counted(file, bytes, written)) {
+        return true;
+    }
+    if (extends) {
+        cut_back(file, start, bytes.size());
+    }
+    return false;
+}
 
 Charset charset_of_code_page(UINT code_page)
 {

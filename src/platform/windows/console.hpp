@@ -6,6 +6,9 @@
 #include "front/charset.hpp"
 #include "readings/page.hpp"
 
+#include <cstddef>
+#include <string_view>
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -22,6 +25,17 @@ Charset charset_of_code_page(UINT code_page);
 // page overflowed, cannot be encoded or cannot be written; a disk file that the page was
 // to extend then keeps nothing of it.
 bool write_page(HANDLE handle, const Page& page, bool utf8 = false);
+
+// The steps of write_page's write to a disk file, for the tests to put another writer
+// between them. end_to_extend gives the file's size, when the handle's file pointer stands
+// there: false for a pipe, a console or a device, and for a file written in its middle,
+// whose old bytes a cut would lose. write_whole writes the bytes whole, or in a file they
+// were to extend, whose end was start, leaves none of them: after a failed write cut_back
+// cuts the file back to start, unless it grew by more than the count bytes, which means
+// another writer's bytes are past them. Both keep the thread's last error.
+bool end_to_extend(HANDLE file, LARGE_INTEGER& end);
+bool write_whole(HANDLE file, std::string_view bytes);
+void cut_back(HANDLE file, LARGE_INTEGER start, std::size_t count);
 
 // Writes "vessarin: ", the system's message for the error and a newline to standard error.
 void report_failure(DWORD error);

@@ -3,10 +3,11 @@
 // command line, in UTF-8, and writes it to the same stream, ending with the
 // same status. A failed write of the readings ends with status 2 and one line naming the
 // cause in the C library's words, leaving nothing of them in a regular file.
-import { constants, fstatSync, ftruncateSync, readFileSync, writeSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { getSystemErrorMap } from 'node:util';
 
 import { run } from '../vessarin.js';
+import { endToExtend, takeBack, writeAll } from './whole.js';
 
 // strerror's wording for what a write can fail with; Node.js names these errors in libuv's
 // words instead ("no space left on device"), which serve for any other error.
@@ -30,69 +31,6 @@ function causeOf(error) {
   const known = getSystemErrorMap().get(error.errno);
   const text = known ? known[1] : String(error.message);
   return text.charAt(0).toUpperCase() + text.slice(1);
-}
-
-// Writes all the bytes, resuming a write cut short; throws the error of a failed one, with
-// the count of the bytes that went out before it as its written.
-function writeAll(fd, bytes) {
-  let at = 0;
-  while (at < bytes.length) {
-    try {
-      at += writeSync(fd, bytes, at, bytes.length - at);
-    } catch (error) {
-      if (error.code !== 'EINTR') {
-        error.written = at;
-        throw error;
-      }
-    }
-  }
-}
-
-// The end of a regular file that a write to fd would extend, or null: its size, where its
-// offset stands unless it was opened to append. Node.js cannot ask a descriptor for its
-// offset or its flags; Linux shows both in /proc/self/fdinfo, and elsewhere only an empty
-// file is known to be written at its end. A file written in its middle is never cut, since
-// the cut would lose its old bytes past the page.
-function endToExtend(fd) {
-  let file;
-  try {
-    file = fstatSync(fd);
-  } catch {
-    return null;
-  }
-  if (!file.isFile()) {
-    return null;
-  }
-  let info = '';
-  try {
-    info = readFileSync(`/proc/self/fdinfo/${fd}`, 'latin1');
-  } catch {
-    // Not Linux: see above.
-  }
-  const offset = /^pos:\s*(\d+)$/m.exec(info);
-  const flags = /^flags:\s*([0-7]+)$/m.exec(info);
-  if (!offset || !flags) {
-    return file.size === 0 ? 0 : null;
-  }
-  const appends = (Number.parseInt(flags[1], 8) & constants.O_APPEND) !== 0;
-  return appends || Number(offset[1]) === file.size ? file.size : null;
-}
-
-// Cuts the file back to where the page began, as the terminal program does, when the bytes
-// that went out are its tail: a file that grew further has another writer's bytes after
-// them, which stay. Unlike the terminal program the bin cannot move the offset back, which
-// Node.js has no call for.
-function takeBack(fd, start, written) {
-  if (start === null || !written) {
-    return;
-  }
-  try {
-    if (fstatSync(fd).size === start + written) {
-      ftruncateSync(fd, start);
-    }
-  } catch {
-    // The failure line below still tells what happened.
-  }
 }
 
 // Node.js ignores SIGPIPE, so a reader that went away shows as EPIPE. The terminal program
