@@ -23,7 +23,7 @@ import {
   summaryOf,
   wordsOf,
 } from './form.js';
-import { setUpNameFields, setUpYearField, yearFilledByLink, yearOfForm } from './entry.js';
+import { noteFields, setUpEnter, setUpNameFields, setUpYearField, yearFilledByLink, yearOfForm } from './entry.js';
 import { loadModule } from './module.js';
 import { setUpPeople, textsOf as textsOfPerson } from './people.js';
 import { readingBlocks } from './readings.js';
@@ -224,7 +224,13 @@ function read(texts, yearRefusal = null) {
       refused ??= input;
     }
   }
-  show(record, words.length === 0 && refused === null ? ASK_FOR_ONE : record === null ? REJECTED : '');
+  // What the reading made of a field is said beside it, and again under the first reading's
+  // subject, since that reading is what is brought into view; kana that cannot be read, and
+  // nothing else to read, bring the first such field and its note into view instead of
+  // asking for a group.
+  const notes = noteFields(record);
+  show(record, words.length === 0 && refused === null ? (notes.length > 0 ? '' : ASK_FOR_ONE) : record === null ? REJECTED : '');
+  byId('readings').firstElementChild?.querySelector('.subject').after(...notes.map(([, note]) => Object.assign(document.createElement('p'), { className: 'note', textContent: note.textContent })));
   people.shown(record === null ? null : words, suggestedName(record));
   showCommandLine(yearRefusal === null ? words : []);
   if (refused) {
@@ -234,7 +240,11 @@ function read(texts, yearRefusal = null) {
     refused.focus({ preventScroll: true });
     bringIntoView(refused, byId(refused.getAttribute('aria-describedby')));
   } else if (words.length === 0) {
-    bringIntoView(byId('submit'), byId('status'));
+    const [field, note] = notes[0] ?? [byId('submit'), byId('status')];
+    if (notes[0]) {
+      field.focus({ preventScroll: true });
+    }
+    bringIntoView(field, note);
   } else if (record !== null) {
     (byId('readings').firstElementChild ?? byId('text')).scrollIntoView({ block: 'start' });
   }
@@ -331,6 +341,7 @@ setUpShare({
 
 setUpNameFields();
 setUpYearField();
+setUpEnter(form);
 
 // The index of the first of these words that the core refuses, or -1: the core stops at the
 // first word it refuses and names it, so that a link of a hundred thousand parameters costs
