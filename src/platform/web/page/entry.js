@@ -164,6 +164,7 @@ export function setUpYearField() {
 const ENTER_ORDER = ['t-year', 't-month', 't-day', 's-surname-kana', 's-given-kana', 'd-birth', 'd-target'];
 export function setUpEnter(form) {
   form.addEventListener('keydown', (event) => {
+    // A romaji field (s-surname, s-given) goes on as its kana field does.
     const at = ENTER_ORDER.indexOf(event.target.id.replace(/^(s-\w+)$/, '$1-kana'));
     if (event.key !== 'Enter' || at < 0 || event.isComposing || event.keyCode === 229) {
       return;
@@ -184,12 +185,13 @@ const MONTH_DAYS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
 // lacks, a day outside its era, a day still to come.
 function dateNote({ year, month, day }) {
   const leap = month === 2 && year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0);
-  const now = new Date();
   if (day > MONTH_DAYS[month - 1] + leap) {
+    // 2月29日 is a day of some years: the year is named with it.
     return `${day === 29 ? `${year} 年 ` : ''}${month} 月 ${day} 日は暦にない日付です`;
   }
-  return eraDateNote(yearOfForm().found, month, day)
-    || (((year * 100 + month) * 100 + day > (now.getFullYear() * 100 + now.getMonth() + 1) * 100 + now.getDate()) ? '今日より後の日付です' : '');
+  const today = new Date();
+  const later = (year * 100 + month) * 100 + day > (today.getFullYear() * 100 + today.getMonth() + 1) * 100 + today.getDate();
+  return eraDateNote(yearOfForm().found, month, day) || (later ? '今日より後の日付です' : '');
 }
 
 // Says beside each field what the reading of this record (null for none) made of it: a birth
