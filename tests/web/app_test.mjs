@@ -13,7 +13,6 @@ import { pathToFileURL } from 'node:url';
 
 import { FILE_ONLY, resultText } from '../../src/platform/web/page/share.js';
 import { SAY } from '../../src/platform/web/page/people.js';
-import { foldText } from '../../src/platform/web/page/steps.js';
 import { CHROMIUM, QUIET_FLAGS, chromium, openPage } from '../browser.mjs';
 import { check, differ, finish, native, pagePath, root } from './support.mjs';
 
@@ -94,24 +93,35 @@ const NUMBER_FIELDS = {
   day: { number: 'number' },
 };
 
-// query, and lines that must be shown as they are written here: the worked examples and
-// master numbers, where the folding stops.
+// query, and every line that must be shown, written out: the worked examples, master numbers,
+// where the folding stops, and a folding step of a five-digit number, which is split before
+// its last digit (3276+7), never after its first.
+const MASTER = '（マスターナンバーなので、ここで止めます）';
 const STEP_CASES = [
-  [ALL_LINK, { birth: { 年: '1+9+9+0 = 19 → 1+9 = 10 → 1+0 = 1', 月: '5', 日: '3', 誕生数: '1+5+3 = 9' },
+  [ALL_LINK, {
+    birth: { 年: '1+9+9+0 = 19 → 1+9 = 10 → 1+0 = 1', 月: '5', 日: '3', 誕生数: '1+5+3 = 9' },
+    name: { 姓数: '2+1+4+7+5 = 19 → 1+9 = 10 → 1+0 = 1', 名数: '1+6+5+8+5+1 = 26 → 2+6 = 8', 姓名数: '1+8 = 9',
+      子音数: '2+4+5+1+5+8 = 25 → 2+5 = 7', 母音数: '1+7+6+5+1 = 20 → 2+0 = 2' },
     day: { 誕生日: '3', 占う日: '20 → 2+0 = 2', 日霊数: '3+2 = 5' } }],
-  ['?t=2009,2,9', { birth: { 年: '2+0+0+9 = 11（マスターナンバーなので、ここで止めます）',
-    誕生数: '11+2+9 = 22（マスターナンバーなので、ここで止めます）' } }],
-  ['?t=1984,12,29', { birth: { 年: '1+9+8+4 = 22（マスターナンバーなので、ここで止めます）', 月: '12 → 1+2 = 3' } }],
-  ['?s=ITOH,KEN&d=29,29', { day: { 誕生日: '29 → 2+9 = 11 → 1+1 = 2' } }],
-  ['?s=A,', {}],
+  ['?t=2009,2,9', { birth: { 年: `2+0+0+9 = 11${MASTER}`, 月: '2', 日: '9', 誕生数: `11+2+9 = 22${MASTER}` } }],
+  ['?t=1984,12,29', { birth: { 年: `1+9+8+4 = 22${MASTER}`, 月: '12 → 1+2 = 3', 日: `29 → 2+9 = 11${MASTER}`, 誕生数: '22+3+11 = 36 → 3+6 = 9' } }],
+  ['?s=ITOH,KEN&d=29,29', {
+    name: { 姓数: '1+4+7+5 = 17 → 1+7 = 8', 名数: '2+5+5 = 12 → 1+2 = 3', 姓名数: `8+3 = 11${MASTER}`, 子音数: '4+5+2+5 = 16 → 1+6 = 7',
+      母音数: '1+7+5 = 13 → 1+3 = 4' },
+    day: { 誕生日: '29 → 2+9 = 11 → 1+1 = 2', 占う日: '29 → 2+9 = 11 → 1+1 = 2', 日霊数: '2+2 = 4' } }],
+  ['?s=A,', { name: { 姓数: '1', 名数: '0', 姓名数: '1+0 = 1', 子音数: '0', 母音数: '1' } }],
+  ['?d=3,32767', { day: { 誕生日: '3', 占う日: '32767 → 3276+7 = 3283 → 328+3 = 331 → 33+1 = 34 → 3+4 = 7', 日霊数: '3+7 = 10 → 1+0 = 1' } }],
 ];
-for (const [query, literal] of STEP_CASES) {
+for (const [query, lines] of STEP_CASES) {
   await check(`steps: ${query} shows each fold of the record`, async () => {
     await open(page, query);
     const shown = await stepsShown(page);
     const words = [...new URLSearchParams(query)].map(([key, value]) => `/${key}${value}`);
     const record = nativeRecord(words);
     for (const key of ['birth', 'name', 'day']) {
+      if (!record[key] !== !lines[key]) {
+        return `the record has ${key} ${Boolean(record[key])}, the case ${Boolean(lines[key])}`;
+      }
       if (!record[key]) {
         continue;
       }
@@ -120,8 +130,8 @@ for (const [query, literal] of STEP_CASES) {
       }
       for (const [field, label] of LABELS[key]) {
         const fold = record[key].steps[field];
-        if (shown[key][label] !== foldText(fold)) {
-          return `${key} ${label}: shown ${JSON.stringify(shown[key][label])}, the record's fold ${JSON.stringify(fold)}`;
+        if (shown[key][label] !== lines[key][label]) {
+          return `${key} ${label}: shown ${JSON.stringify(shown[key][label])}, expected ${JSON.stringify(lines[key][label])}`;
         }
         // The fold ends at the number the reading prints.
         const number = NUMBER_FIELDS[key][field];
@@ -130,13 +140,6 @@ for (const [query, literal] of STEP_CASES) {
         }
         if (!shown[key][label].includes(String(fold.values.at(-1))) || !fold.terms.every((t) => shown[key][label].includes(String(t)))) {
           return `${key} ${label}: ${shown[key][label]} leaves out a term or the number`;
-        }
-      }
-    }
-    for (const [key, lines] of Object.entries(literal)) {
-      for (const [label, line] of Object.entries(lines)) {
-        if (shown[key]?.[label] !== line) {
-          return `${key} ${label}: ${JSON.stringify(shown[key]?.[label])}, expected ${JSON.stringify(line)}`;
         }
       }
     }
@@ -183,11 +186,73 @@ await check('people: saved, listed, opened with one tap, renamed and deleted', a
     if (JSON.stringify(await listed(p)) !== '["妹のみき"]' || (await stored(p)).includes('加藤')) {
       return `after deleting: ${await listed(p)}`;
     }
-    // Kept across a reload, and an empty name is not saved.
+    // Kept across a reload, and an empty name is not saved: the field says so under it, and
+    // says nothing more once a name is saved.
     await open(p, '?d=3,20');
     await save(p, '  ');
-    if ((await message(p)) !== SAY.noName || JSON.stringify(await listed(p)) !== '["妹のみき"]') {
-      return `an empty name: ${await message(p)} ${await listed(p)}`;
+    const saveMessage = () => p.evaluate(() => {
+      const said = document.getElementById('save-message');
+      return said.hidden ? null : said.textContent;
+    });
+    if ((await saveMessage()) !== SAY.noName || JSON.stringify(await listed(p)) !== '["妹のみき"]' || (await p.evaluate(() => document.activeElement.id)) !== 'save-name') {
+      return `an empty name: ${await saveMessage()} ${await listed(p)}`;
+    }
+    await save(p, '日');
+    if ((await saveMessage()) !== null || JSON.stringify(await listed(p)) !== '["妹のみき","日"]') {
+      return `a name after the empty one: ${await saveMessage()} ${await listed(p)}`;
+    }
+    return errors.join('; ');
+  } finally {
+    await fresh.close();
+  }
+});
+
+// 削除 offers 「元に戻す」 where the person stood, for 10 s of the page's own clock or until the
+// next tap; it puts the person back in their place, and a second 削除 makes the first final.
+await check('people: 削除 can be undone in place for 10 s, or until the next tap', async () => {
+  const { fresh, page: p, errors } = await freshPage();
+  try {
+    await p.clock.install();
+    await saveReading(p, ALL_LINK, 'A');
+    for (const name of ['B', 'C', 'D']) {
+      await save(p, name);
+    }
+    await p.setViewportSize({ width: 320, height: 568 });
+    // From here on the page's time moves only as the test moves it.
+    await p.clock.pauseAt(await p.evaluate(() => Date.now() + 1000));
+    const words = JSON.parse(await stored(p)).people;
+    // The list's rows as shown, the offer as 「…」 with its text, the button focused.
+    const rows = () => p.$$eval('#people-list li', (items) => items.map((item) => (item.querySelector('.person')
+      ? item.querySelector('.person').textContent : `「${item.textContent}」${item.contains(document.activeElement) ? ' focused' : ''}`)));
+    const undoInView = () => p.evaluate(() => {
+      const box = [...document.querySelectorAll('#people-list button')].find((b) => b.textContent === '元に戻す')?.getBoundingClientRect();
+      return box !== undefined && box.top >= 0 && box.bottom <= innerHeight;
+    });
+    const steps = [
+      ['deleting B', () => p.click('button[aria-label="Bを削除"]'), ['A', '「「B」を削除しました。元に戻す」 focused', 'C', 'D'], 'ACD'],
+      ['9.9 s later', () => p.clock.runFor(9900), ['A', '「「B」を削除しました。元に戻す」 focused', 'C', 'D'], 'ACD'],
+      ['元に戻す', () => p.click('text=元に戻す'), ['A', 'B', 'C', 'D'], 'ABCD'],
+      ['deleting B again', () => p.click('button[aria-label="Bを削除"]'), ['A', '「「B」を削除しました。元に戻す」 focused', 'C', 'D'], 'ACD'],
+      ['10 s later', () => p.clock.runFor(10000), ['A', 'C', 'D'], 'ACD'],
+      ['deleting the first', () => p.click('button[aria-label="Aを削除"]'), ['「「A」を削除しました。元に戻す」 focused', 'C', 'D'], 'CD'],
+      ['a second 削除', () => p.click('button[aria-label="Dを削除"]'), ['C', '「「D」を削除しました。元に戻す」 focused'], 'C'],
+      ['元に戻す puts back the last alone', () => p.click('text=元に戻す'), ['C', 'D'], 'CD'],
+      ['deleting the last', () => p.click('button[aria-label="Dを削除"]'), ['C', '「「D」を削除しました。元に戻す」 focused'], 'C'],
+      ['a tap elsewhere', () => p.click('#people-today'), ['C'], 'C'],
+      ['deleting the only one', () => p.click('button[aria-label="Cを削除"]'), ['「「C」を削除しました。元に戻す」 focused'], ''],
+      ['a keystroke in a field', () => p.fill('#save-name', 'x'), [], ''],
+    ];
+    for (const [step, act, want, kept] of steps) {
+      await act();
+      const shown = await rows();
+      const people = JSON.parse((await stored(p)) ?? '{"people":[]}').people;
+      const wantPeople = [...kept].map((name) => words.find((person) => person.name === name));
+      if (JSON.stringify(shown) !== JSON.stringify(want) || JSON.stringify(people) !== JSON.stringify(wantPeople)) {
+        return `${step}: shown ${JSON.stringify(shown)}, stored ${people.map((person) => person.name)}`;
+      }
+      if (want.some((row) => row.endsWith('focused')) && !(await undoInView())) {
+        return `${step}: 元に戻す is out of view at 320×568`;
+      }
     }
     return errors.join('; ');
   } finally {
@@ -599,6 +664,7 @@ async function eachState(target, viewport, visit) {
     ['renaming', async () => target.click('#people-list li:first-child >> text=名前を変更')],
     ['asking before deleting all', async () => target.click('#people-clear')],
     ['today\'s list', async () => target.click('#people-today')],
+    ['a deletion to undo', async () => target.click('#people-list li:first-child >> text=削除')],
     ['the steps shown', openSteps],
     // The longest name's sums, and masters where the folding stops.
     ['long steps', openSteps, `?t=1990,9,29&s=${'Z'.repeat(50)},${'Y'.repeat(49)}&d=29,29`],

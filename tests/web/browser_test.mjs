@@ -306,6 +306,9 @@ const LINK_CASES = [
   ['a fourth field', '?t=1990,5,3,9', ['/t1990,5,3,9'], ['/t1990,5,3,9'], [], '?t=1990,5,3,9', birth('1990', '5', '3,9')],
   ['a name split by a full stop', '?s=KATOH.JUNPEI', ['/sKATOH.JUNPEI'], ['/sKATOH,JUNPEI'], [], '?s=KATOH,JUNPEI', name('KATOH', 'JUNPEI')],
   ['a name split by a plus', '?s=KATOH+JUNPEI', ['/sKATOH JUNPEI'], ['/sKATOH,JUNPEI'], [], '?s=KATOH,JUNPEI'],
+  // A plus is a space, which the fields drop around a number as they drop a typed one.
+  ['a plus before a number', '?t=1990,+5,3&d=+3,20', ['/t1990,5,3', '/d3,20'], ['/t1990,5,3', '/d3,20'], [], '?t=1990,5,3&d=3,20',
+    { ...birth('1990', '5', '3'), ...day('3', '20') }],
   ['escaped commas', '?t=1990%2C5%2C3', ['/t1990,5,3'], ['/t1990,5,3'], [], '?t=1990,5,3'],
   ['full-width digits and letters', `?t=${encodeURIComponent('１９９０，５，３')}&s=${encodeURIComponent('ＫＡＴＯＨ，ＪＵＮＰＥＩ')}`,
     ['/t1990,5,3', '/sKATOH,JUNPEI'], ['/t1990,5,3', '/sKATOH,JUNPEI'], [], '?t=1990,5,3&s=KATOH,JUNPEI'],
@@ -574,6 +577,8 @@ const SPELLING_CASES = [
   ['さんぽう', 's-surname', ['SANPOH', 'SAMPO', 'SAMPOH', 'SANPO', 'SANPOU', 'SAMPOU']],
   ['いちヶや', 's-surname', ['ICHIGAYA', 'ICHIKAYA']],
   ['かすみヶせき', 's-surname', ['KASUMIGASEKI', 'KASUMIKASEKI']],
+  // The passport's way drops the long vowel and keeps ヶ as GA, as it is read.
+  ['おおのヶはら', 's-surname', ['OHNOGAHARA', 'ONOGAHARA', 'OONOGAHARA', 'OHNOKAHARA', 'ONOKAHARA', 'OONOKAHARA']],
   ['とうきょう', 's-surname', TOKYO],
   ['とうきょうとう', 's-surname', ['TOHKYOHTOH', 'TOKYOTO', 'TOKYOHTOH', 'TOUKYOHTOH', 'TOHKYOTOH', 'TOHKYOUTOH', 'TOHKYOHTO', 'TOHKYOHTOU']],
   ['とうきょうとうおう', 's-surname', ['TOHKYOHTOHOH', 'TOKYOTOO', 'TOKYOHTOHOH', 'TOUKYOHTOHOH', 'TOHKYOTOHOH', 'TOHKYOUTOHOH', 'TOHKYOHTOOH', 'TOHKYOHTOUOH']],
@@ -792,6 +797,116 @@ await check('era: a refused era year leaves every other group judged, and mendin
   return expectReading(['/t1990,5,3', '/sKATOH,JUNPEI', '/d3,1']);
 });
 
+// A birth date that /t reads but no calendar has is read as the command line reads it, and
+// said under the date and again under the first reading's subject, which is what is brought
+// into view: era, year, month, day, the word read, the note ('' for none). The page's clock
+// says 14 February 2026.
+const DATE_NOTES = [
+  ['', '1990', '2', '30', '/t1990,2,30', '2 月 30 日は暦にない日付です'],
+  ['', '1990', '4', '31', '/t1990,4,31', '4 月 31 日は暦にない日付です'],
+  ['', '1990', '12', '31', '/t1990,12,31', ''],
+  ['', '1990', '2', '29', '/t1990,2,29', '1990 年 2 月 29 日は暦にない日付です'],
+  ['', '1900', '2', '29', '/t1900,2,29', '1900 年 2 月 29 日は暦にない日付です'],
+  ['', '2000', '2', '29', '/t2000,2,29', ''],
+  ['', '1988', '2', '29', '/t1988,2,29', ''],
+  ['昭和', '64', '5', '3', '/t1989,5,3', '昭和 64 年 5 月 3 日は暦にない日付です（昭和は 64 年 1 月 7 日まで）'],
+  ['昭和', '64', '1', '7', '/t1989,1,7', ''],
+  ['', '平成元', '1', '7', '/t1989,1,7', '平成元年 1 月 7 日は暦にない日付です（平成は元年 1 月 8 日から）'],
+  ['平成', '1', '1', '8', '/t1989,1,8', ''],
+  ['', 'H31', '5', '1', '/t2019,5,1', '平成 31 年 5 月 1 日は暦にない日付です（平成は 31 年 4 月 30 日まで）'],
+  ['令和', '元', '4', '30', '/t2019,4,30', '令和元年 4 月 30 日は暦にない日付です（令和は元年 5 月 1 日から）'],
+  ['大正', '15', '12', '25', '/t1926,12,25', ''],
+  ['昭和', '元', '12', '24', '/t1926,12,24', '昭和元年 12 月 24 日は暦にない日付です（昭和は元年 12 月 25 日から）'],
+  ['明治', '45', '7', '31', '/t1912,7,31', '明治 45 年 7 月 31 日は暦にない日付です（明治は 45 年 7 月 30 日まで）'],
+  ['令和', '10', '5', '3', '/t2028,5,3', '今日より後の日付です'],
+  ['令和', '100', '1', '1', '/t2118,1,1', '今日より後の日付です'],
+  ['', '2026', '2', '15', '/t2026,2,15', '今日より後の日付です'],
+  ['', '2026', '2', '14', '/t2026,2,14', ''],
+  ['', '2027', '2', '29', '/t2027,2,29', '2027 年 2 月 29 日は暦にない日付です'],
+];
+
+// What the notes say beside the fields and in the first reading, and whether the first
+// reading's notes are inside the window.
+const notesShown = () => page.evaluate(() => {
+  const byId = (id) => document.getElementById(id);
+  const notes = [...document.querySelectorAll('#readings > :first-child .note')];
+  return {
+    date: byId('note-t').textContent,
+    surname: byId('s-surname-kana-note').textContent,
+    given: byId('s-given-kana-note').textContent,
+    first: notes.map((note) => note.textContent),
+    inView: notes.every((note) => note.getBoundingClientRect().top >= 0 && note.getBoundingClientRect().bottom <= innerHeight),
+  };
+});
+
+for (const [era, year, month, dayOfMonth, word, note] of DATE_NOTES) {
+  await check(`date: ${era}${year}年${month}月${dayOfMonth}日 is read as ${word}${note ? `, with 「${note}」` : ''}`, async () => {
+    await page.clock.setFixedTime(new Date(2026, 1, 14, 23, 30));
+    await open('', { width: 320, height: 568 });
+    await page.selectOption('#t-era', era);
+    await fillAndRead(birth(year, month, dayOfMonth));
+    const problem = await expectReading([word]);
+    if (problem) {
+      return problem;
+    }
+    const got = await notesShown();
+    const described = await page.getAttribute('#t-day', 'aria-describedby');
+    if (got.date !== note || got.first.join() !== note || !got.inView || described !== (note ? 'note-t' : null)) {
+      return `under the date ${JSON.stringify(got.date)}, in the reading ${JSON.stringify(got.first)} (in view ${got.inView}), t-day described by ${described}`;
+    }
+    return '';
+  });
+}
+
+await check('date: a link\'s date after today has its note, and mending a date takes the note away', async () => {
+  await page.clock.setFixedTime(new Date(2026, 1, 14, 12));
+  await open('?t=2030,1,1&s=KATOH,JUNPEI', { width: 360, height: 780 });
+  let got = await notesShown();
+  if (got.date !== '今日より後の日付です' || got.first.join() !== got.date || !got.inView) {
+    return `the link: ${JSON.stringify(got)}`;
+  }
+  await fillAndRead(birth('1990', '2', '30'));
+  await fillAndRead(birth('1990', '2', '28'));
+  got = await notesShown();
+  const problem = await expectReading(['/t1990,2,28', '/sKATOH,JUNPEI']);
+  return problem || (got.date === '' && got.first.length === 0 && (await page.isHidden('#readings .note')) ? '' : `mended: ${JSON.stringify(got)}`);
+});
+
+// A name read with one part empty is read as the command line reads it, and the empty part
+// says so; kana that cannot be read say which field holds them and what to do, after 占う
+// too, and in the first reading while their romaji is empty. The fields, the words read, and
+// the notes under 姓（かな）, under 名（かな） and in the first reading.
+const KANJI = '姓（かな）に漢字があります。かなかローマ字で入れてください。';
+const NAME_NOTES = [
+  ['surname alone', name('KATOH', ''), ['/sKATOH,'], '', '名が空です（姓だけで占いました）', ['名が空です（姓だけで占いました）']],
+  ['given name alone', name('', 'JUNPEI'), ['/s,JUNPEI'], '姓が空です（名だけで占いました）', '', ['姓が空です（名だけで占いました）']],
+  ['surname in kana alone', { 's-surname-kana': 'かとう' }, ['/sKATOH,'], '', '名が空です（姓だけで占いました）', ['名が空です（姓だけで占いました）']],
+  ['both parts', { 's-surname-kana': 'かとう', 's-given-kana': 'じゅんぺい' }, ['/sKATOH,JUNPEI'], '', '', []],
+  ['kanji and a birth date', { ...birth('1990', '5', '3'), 's-surname-kana': '加藤' }, ['/t1990,5,3'], KANJI, '', [KANJI]],
+  ['kanji in 姓, kana in 名', { 's-surname-kana': '加藤', 's-given-kana': 'じゅんぺい' }, ['/s,JUNPEI'], KANJI, '', [KANJI]],
+  ['kanji over romaji already there', { 's-surname': 'KATOH', 's-surname-kana': '加藤' }, ['/sKATOH,'], KANJI, '名が空です（姓だけで占いました）',
+    ['名が空です（姓だけで占いました）']],
+  ['romaji in a kana field', { ...day('3', '20'), 's-given-kana': 'junpei' }, ['/d3,20'], '',
+    '名（かな）にかなでない文字があります。かなかローマ字で入れてください。', ['名（かな）にかなでない文字があります。かなかローマ字で入れてください。']],
+];
+for (const [title, values, words, surname, given, first] of NAME_NOTES) {
+  await check(`name: ${title}`, async () => {
+    await open('', { width: 320, height: 568 });
+    await fillAndRead(values);
+    const problem = await expectReading(words);
+    if (problem) {
+      return problem;
+    }
+    const got = await notesShown();
+    if (got.surname !== surname || got.given !== given || got.first.join() !== first.join() || !got.inView) {
+      return `notes ${JSON.stringify(got)}`;
+    }
+    const described = await page.evaluate(() => ['s-surname-kana', 's-given-kana'].map((id) => document.getElementById(id).getAttribute('aria-describedby')));
+    const want = [surname, given].map((text, i) => (text ? `hint-kana ${['s-surname', 's-given'][i]}-kana-note` : 'hint-kana'));
+    return described.join() === want.join() ? '' : `described by ${described}`;
+  });
+}
+
 // A link's words are read as the command line reads them: no era, whatever the selector
 // said before; what is typed into the field afterwards is read with its era.
 await check('era: a link is read without an era, what is typed after it with one', async () => {
@@ -850,7 +965,11 @@ await check('IME: full-width digits and letters', async () => {
   return expectReading(['/t1990,5,3', '/sKATOH,junpei', '/d3,20']);
 });
 
-await check('keyboard: Tab through the fields in order, type, Enter reads', async () => {
+// Enter goes on to the next field a person types into, in the order that README.md gives,
+// and reads in the last; the romaji fields are passed over.
+const ENTER_WALK = [['t-year', '年', '１９９０'], ['t-month', '月', '5'], ['t-day', '日', '3'], ['s-surname-kana', '姓（かな）', 'かとう'],
+  ['s-given-kana', '名（かな）', 'じゅんぺい'], ['d-birth', '誕生日', '3'], ['d-target', '占う日', '20']];
+await check('keyboard: Tab through the fields in order; Enter moves on as README.md says and reads in the last', async () => {
   await open();
   await page.keyboard.press('Tab');
   const order = [];
@@ -862,14 +981,56 @@ await check('keyboard: Tab through the fields in order, type, Enter reads', asyn
   if (order.join() !== want.join()) {
     return `focus order ${order}`;
   }
+  const readme = /Enter goes\s+on to the next field a person types into \(([^]*?),\s+passing over the romaji/.exec(readFileSync(join(root, 'README.md'), 'utf8'));
+  if (readme?.[1].split(/,\s+/).join() !== ENTER_WALK.map(([, label]) => label).join()) {
+    return `README.md gives the order ${readme?.[1]}`;
+  }
   await page.focus('#t-year');
-  await page.keyboard.insertText('１９９０');
-  await page.keyboard.press('Tab');
-  await page.keyboard.type('5');
-  await page.keyboard.press('Tab');
-  await page.keyboard.type('3');
-  await page.keyboard.press('Enter');
-  return expectReading(['/t1990,5,3']);
+  for (const [id, , text] of ENTER_WALK) {
+    const state = await page.evaluate(() => [document.activeElement.id, document.activeElement.enterKeyHint, document.getElementById('readings').children.length]);
+    if (state.join() !== [id, id === 'd-target' ? 'go' : 'next', 0].join()) {
+      return `before ${text}: focus, hint and readings ${state}`;
+    }
+    await page.keyboard.insertText(text);
+    await page.keyboard.press('Enter');
+  }
+  const problem = await expectReading(ALL_WORDS);
+  if (problem) {
+    return problem;
+  }
+  // From a romaji field Enter goes on as from its kana field.
+  for (const [from, to] of [['s-surname', 's-given-kana'], ['s-given', 'd-birth']]) {
+    await page.focus(`#${from}`);
+    await page.keyboard.press('Enter');
+    const focused = await page.evaluate(() => [document.activeElement.id, document.activeElement.enterKeyHint]);
+    if (focused.join() !== `${to},next` || (await page.getAttribute(`#${from}`, 'enterkeyhint')) !== 'next') {
+      return `Enter in ${from} went to ${focused}`;
+    }
+  }
+  return '';
+});
+
+// The Enter that ends a kana conversion only ends it: it comes while the text is composed,
+// or, in Safari, as key 229 just after.
+await check('keyboard: Enter that ends a kana conversion neither moves on nor reads', async () => {
+  await open();
+  await page.fill('#t-year', '1990');
+  await page.focus('#s-surname-kana');
+  for (const how of [{ isComposing: true }, { keyCode: 229 }]) {
+    const handled = await page.evaluate((init) => {
+      const event = new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true, isComposing: init.isComposing ?? false });
+      if (init.keyCode) {
+        Object.defineProperty(event, 'keyCode', { value: init.keyCode });
+      }
+      document.activeElement.dispatchEvent(event);
+      return event.defaultPrevented;
+    }, how);
+    const got = await seen();
+    if (handled || got.focused !== 's-surname-kana' || got.blocks.length > 0 || got.textShown) {
+      return `${JSON.stringify(how)}: handled ${handled}, focus on ${got.focused}, ${got.blocks.length} readings`;
+    }
+  }
+  return '';
 });
 
 // The first reading's top, and whether it is inside the window.
@@ -887,7 +1048,7 @@ await check('the first reading is brought into view on a phone: button, Enter wi
   for (const [id, value] of Object.entries(ALL)) {
     await page.fill(`#${id}`, value);
   }
-  await page.focus('#t-day');
+  await page.focus('#d-target');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.querySelector('#readings > *'));
   const enter = await firstInView();
@@ -905,7 +1066,7 @@ const inWindow = (ids) => page.evaluate((list) => list.map((id) => {
 // A tap on a control that stands at the window's bottom edge, where what it says below it
 // is out of view unless the page brings it in.
 const tapAtBottom = (id) => page.evaluate((target) => {
-  const control = document.getElementById(target);
+  const control = document.querySelector(`#${target}`);
   scrollBy({ top: control.getBoundingClientRect().bottom - innerHeight + 1, behavior: 'instant' });
   control.click();
 }, id);
@@ -918,6 +1079,14 @@ const MESSAGE_CASES = [
   ['a refused month', '?t=1990,5,3', async () => fillAndRead(birth('1990', '13', '3')), ['t-month', 'refusal-t']],
   ['a refused birthday', '', async () => fillAndRead(day('32', '5')), ['d-birth', 'refusal-d']],
   ['a refused given name', '', async () => fillAndRead(name('A', 'B'.repeat(50))), ['s-given', 'refusal-s']],
+  ['kanji in 姓（かな） and nothing else', '', async () => {
+    await page.fill('#s-surname-kana', '加藤');
+    await tapAtBottom('submit');
+  }, ['s-surname-kana', 's-surname-kana-note']],
+  ['the empty save name', ALL_LINK, async () => {
+    await page.fill('#save-name', '');
+    await tapAtBottom('save [type="submit"]');
+  }, ['save-name', 'save-message']],
   ['the text copied', ALL_LINK, async () => tapAtBottom('copy-reading'), ['copy-reading', 'notice']],
   ['the link copied', ALL_LINK, async () => {
     await page.evaluate(() => {
@@ -958,6 +1127,19 @@ for (const [title, viewport, fontSize] of [
     }
   });
 }
+
+// Kanji alone ask for nothing else: the field takes the focus, and its note says what to do.
+await check('name: kanji and nothing else bring the field and its note into view, not a request for a group', async () => {
+  await open('', { width: 320, height: 568 });
+  await page.fill('#s-surname-kana', '加藤');
+  await tapAtBottom('submit');
+  const got = await seen();
+  const shown = await notesShown();
+  if (got.status !== null || got.focused !== 's-surname-kana' || shown.surname !== KANJI || got.textShown) {
+    return `status ${got.status}, focus on ${got.focused}, note ${shown.surname}`;
+  }
+  return inWindow(['s-surname-kana', 's-surname-kana-note']);
+});
 
 // The caret of a refused field goes to its start, where its text is laid out.
 await check('a refused field takes the focus with its caret at 0', async () => {
@@ -1227,6 +1409,22 @@ function overflow() {
   });
 }
 
+// A field that wraps alone onto a line of its own: in the groups whose fields run in a row
+// (the birth date, the days; the name's stand in columns by design), a line that holds one
+// field where another holds more.
+function loneField() {
+  return page.evaluate(() => [...document.querySelectorAll('#group-t, #group-d')].map((group) => {
+    const lines = new Map();
+    for (const field of group.querySelectorAll('input, select')) {
+      const top = Math.round(field.getBoundingClientRect().top);
+      lines.set(top, [...(lines.get(top) ?? []), field.id]);
+    }
+    const counts = [...lines.values()].map((ids) => ids.length);
+    const alone = [...lines.values()].find((ids) => ids.length === 1);
+    return alone && counts.some((count) => count > 1) ? `${alone} stands alone on a line, the lines holding ${counts}` : '';
+  }).filter(Boolean).join('; '));
+}
+
 // Puts the page in each state a person meets, and calls visit in each.
 async function eachState(viewport, visit) {
   const states = [
@@ -1256,6 +1454,13 @@ async function eachState(viewport, visit) {
       await fillAndRead(birth('32', '5', '3'));
     }],
     ['asked for a reading', '', async () => press()],
+    ['notes after a reading', '', async () => {
+      await fillAndRead({ ...birth('1990', '2', '30'), 's-surname-kana': 'かとう' });
+    }],
+    ['kanji after 占う', '', async () => {
+      await page.fill('#s-surname-kana', '加藤');
+      await press();
+    }],
     ['今日 without a birthday', '', async () => page.click('#today')],
     ['copied, the command line open', ALL_LINK, async () => {
       await page.click('#copy-reading');
@@ -1315,7 +1520,7 @@ for (const [title, viewport, fontSize] of [
           return found.slice(0, 3).join('; ');
         }, fontSize);
         const title = await page.evaluate(() => document.querySelector('h1 .subtitle').getClientRects().length);
-        return small || (title === 1 ? '' : `the title's 数秘術占い breaks into ${title} lines`);
+        return small || (title === 1 ? '' : `the title's 数秘術占い breaks into ${title} lines`) || (fontSize === 16 ? loneField() : '');
       });
     } finally {
       await session.send('Page.setFontSizes', { fontSizes: { standard: 16, fixed: 13 } });
@@ -1524,6 +1729,14 @@ await check('screenshots at 320, 360 and 1280 px, light and dark', async () => {
     await page.fill('#t-year', '32');
     await press();
     await page.screenshot({ path: join(folder, `vessarin-320-${colorScheme}-era-refused.png`) });
+    // The notes a reading adds, beside the fields and in the first reading.
+    for (const [width, height] of [[320, 568], [360, 780]]) {
+      await open('', { width, height });
+      await fillAndRead({ ...birth('1990', '2', '30'), 's-surname-kana': 'かとう', 's-given-kana': '純平' });
+      await page.screenshot({ path: join(folder, `vessarin-${width}-${colorScheme}-notes-reading.png`) });
+      await page.evaluate(() => document.getElementById('group-t').scrollIntoView());
+      await page.screenshot({ path: join(folder, `vessarin-${width}-${colorScheme}-notes-fields.png`) });
+    }
   }
   await page.emulateMedia({ colorScheme: 'light' });
   return '';

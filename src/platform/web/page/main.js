@@ -23,7 +23,7 @@ import {
   summaryOf,
   wordsOf,
 } from './form.js';
-import { setUpYearField, yearFilledByLink, yearOfForm } from './entry.js';
+import { noteFields, setUpEnter, setUpYearField, yearFilledByLink, yearOfForm } from './entry.js';
 import { loadModule } from './module.js';
 import { textsOf as textsOfPerson } from './people.js';
 import { readingBlocks } from './readings.js';
@@ -223,7 +223,13 @@ function read(texts, yearRefusal = null) {
       refused ??= input;
     }
   }
-  show(record, words.length === 0 && refused === null ? ASK_FOR_ONE : record === null ? REJECTED : '');
+  // What the reading made of a field is said beside it, and again under the first reading's
+  // subject, since that reading is what is brought into view; kana that cannot be read, and
+  // nothing else to read, bring the first such field and its note into view instead of
+  // asking for a group.
+  const notes = noteFields(record);
+  show(record, words.length === 0 && refused === null ? (notes.length > 0 ? '' : ASK_FOR_ONE) : record === null ? REJECTED : '');
+  byId('readings').firstElementChild?.querySelector('.subject').after(...notes.map(([, note]) => Object.assign(document.createElement('p'), { className: 'note', textContent: note.textContent })));
   offered = [record === null ? null : words, suggestedName(record)];
   people?.shown(...offered);
   updateMonth?.();
@@ -235,7 +241,11 @@ function read(texts, yearRefusal = null) {
     refused.focus({ preventScroll: true });
     bringIntoView(refused, byId(refused.getAttribute('aria-describedby')));
   } else if (words.length === 0) {
-    bringIntoView(byId('submit'), byId('status'));
+    const [field, note] = notes[0] ?? [byId('submit'), byId('status')];
+    if (notes[0]) {
+      field.focus({ preventScroll: true });
+    }
+    bringIntoView(field, note);
   } else if (record !== null) {
     (byId('readings').firstElementChild ?? byId('text')).scrollIntoView({ block: 'start' });
   }
@@ -331,6 +341,7 @@ const shareHooks = {
 };
 
 setUpYearField();
+setUpEnter(form);
 
 // The parts a reading does not need (late.js) come in a second script, which this one runs
 // once the reading's frame is drawn: a shared link's first frame waits for the reading's code

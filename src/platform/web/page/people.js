@@ -225,7 +225,7 @@ export function setUpPeople(hooks) {
             if (store(people.filter((_, i) => i !== index))) {
               editing = -1;
               render();
-              say(`「${person.name}」を削除しました。`);
+              offerUndo(person, index);
             }
           }, `${person.name}を削除`),
         );
@@ -246,6 +246,37 @@ export function setUpPeople(hooks) {
     }
   }
 
+  // Where a deleted person stood, 「元に戻す」 puts them back in their place for 10 s, or
+  // until the next tap or keystroke anywhere. Listened for in the capture phase, the tap
+  // that deleted is over there already. Any change of the list lays it out again, which
+  // takes the offer away: a second 削除 makes the first final.
+  function offerUndo(person, index) {
+    const item = element('li', `「${person.name}」を削除しました。`);
+    const end = () => {
+      item.remove();
+      clearTimeout(timer);
+      ['click', 'input'].forEach((type) => document.removeEventListener(type, next, true));
+    };
+    const undo = button('元に戻す', () => {
+      end();
+      if (store([...people.slice(0, index), person, ...people.slice(index)])) {
+        render();
+        say(`「${person.name}」を元に戻しました。`);
+      }
+    }, `「${person.name}」の削除を元に戻す`);
+    const next = (event) => {
+      if (!undo.contains(event.target)) {
+        end();
+      }
+    };
+    const timer = setTimeout(end, 10000);
+    ['click', 'input'].forEach((type) => document.addEventListener(type, next, true));
+    item.append(undo);
+    byId('people-list').insertBefore(item, byId('people-list').children[index] ?? null);
+    say('');
+    undo.focus();
+  }
+
   function showToday() {
     const now = new Date();
     const today = now.getDate();
@@ -259,13 +290,13 @@ export function setUpPeople(hooks) {
     event.preventDefault();
     const words = shownWords;
     const name = byId('save-name').value.trim();
-    if (words === null) {
-      say(SAY.noReading);
-      return;
-    }
-    if (name === '') {
-      say(SAY.noName);
+    // What keeps the reading from being saved is said under the field.
+    const said = byId('save-message');
+    said.textContent = words === null ? SAY.noReading : name === '' ? SAY.noName : '';
+    said.hidden = said.textContent === '';
+    if (!said.hidden) {
       byId('save-name').focus();
+      said.scrollIntoView({ block: 'nearest' });
       return;
     }
     if (store([...people, { name, words }])) {
