@@ -22,7 +22,6 @@ import {
   queryOf,
   summaryOf,
 } from '../../src/platform/web/page/form.js';
-import { resultText } from '../../src/platform/web/page/share.js';
 import { openPage } from '../browser.mjs';
 import { check, differ, finish, native, pagePath, root } from './support.mjs';
 
@@ -1146,7 +1145,7 @@ await check('the text view shows the terminal text on request', async () => {
 await check('share: the Web Share API where there is one, the text copied elsewhere', async () => {
   await open(ALL_LINK);
   const hasShare = await page.evaluate(() => 'share' in navigator);
-  const text = resultText(nativeRecord(ALL_WORDS));
+  const text = 'vessarin 数秘術占い\n誕生数 9「深い人類愛と知恵の教師」\n姓名数 9\n日霊数 5（20 日）';
   if (!hasShare) {
     await page.click('#share');
     const copied = await page.evaluate(() => navigator.clipboard.readText());

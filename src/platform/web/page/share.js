@@ -59,9 +59,10 @@ function phrases(text) {
   return made;
 }
 
-// Breaks a text into lines no wider than width, between phrases, and by character only
-// where one phrase is wider than a line; even then no line begins with a character of
-// NO_START, which takes the character before it along.
+// Breaks a text into lines no wider than width, between phrases: a phrase that does not
+// fit goes to the next line, and is broken by character only where it is wider than a
+// line; even then no line begins with a character of NO_START, which takes the character
+// before it along.
 export function breakLines(context, text, width) {
   const fits = (line) => context.measureText(line).width <= width;
   const lines = [];
@@ -71,19 +72,21 @@ export function breakLines(context, text, width) {
       line += phrase;
       continue;
     }
-    if (line.trim() !== '' && fits(phrase.trimStart())) {
+    if (line.trim() !== '') {
       lines.push(line);
-      line = phrase.trimStart();
-      continue;
+      line = '';
     }
-    for (const character of phrase) {
+    for (const character of phrase.trimStart()) {
       if (fits(line + character) || line === '') {
         line += character;
       } else if (NO_START.test(character) && [...line].length > 1) {
         const kept = [...line];
-        const moved = kept.pop();
+        let moved = character;
+        while (kept.length > 1 && NO_START.test(moved[0])) {
+          moved = kept.pop() + moved;
+        }
         lines.push(kept.join(''));
-        line = moved + character;
+        line = moved;
       } else {
         lines.push(line);
         line = character.trim();
