@@ -1423,6 +1423,54 @@ await check('print: one A4 page of the readings, dark on white, without the form
   return '';
 });
 
+// On paper every text keeps 4.5:1 on white in either scheme, the steps' too (their
+// disclosure prints when open); and a reading of the longest name, its steps closed, still
+// takes one A4 page.
+await check('print: every text at 4.5:1 or more on white, and the longest reading on one page', async () => {
+  const longest = `?t=1990,9,29&s=${'Z'.repeat(50)},${'Y'.repeat(49)}&d=29,29`;
+  for (const [query, colorScheme] of [[ALL_LINK, 'dark'], [ALL_LINK, 'light'], [longest, 'dark']]) {
+    await page.emulateMedia({ colorScheme });
+    await open(query, { width: 360, height: 780 });
+    await page.emulateMedia({ media: 'print', colorScheme });
+    const pages = (await page.pdf({ format: 'A4', printBackground: true })).toString('latin1').match(/\/Type\s*\/Page[^s]/g).length;
+    await page.evaluate(() => document.querySelectorAll('details.steps').forEach((d) => {
+      d.open = true;
+    }));
+    const low = await page.evaluate(() => {
+      const channel = (c) => (c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+      const luminance = ([r, g, b]) => 0.2126 * channel(r / 255) + 0.7152 * channel(g / 255) + 0.0722 * channel(b / 255);
+      const rgba = (colour) => colour.match(/[\d.]+/g).map(Number);
+      const found = [];
+      for (const element of document.body.querySelectorAll('*')) {
+        const text = [...element.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE).map((n) => n.textContent).join('').trim();
+        if (text === '' || element.getClientRects().length === 0 || getComputedStyle(element).visibility === 'hidden') {
+          continue;
+        }
+        // The ground it is printed on: the nearest box with a background, else the paper.
+        let ground = [255, 255, 255];
+        for (let at = element; at; at = at.parentElement) {
+          const [r, g, b, a = 1] = rgba(getComputedStyle(at).backgroundColor);
+          if (a > 0) {
+            ground = [r, g, b];
+            break;
+          }
+        }
+        const [lighter, darker] = [luminance(rgba(getComputedStyle(element).color)), luminance(ground)].sort((x, y) => y - x);
+        const ratio = (lighter + 0.05) / (darker + 0.05);
+        if (ratio < 4.5 || luminance(ground) < 0.9) {
+          found.push(`「${text.slice(0, 12)}」 ${getComputedStyle(element).color} on ${ground} (${ratio.toFixed(2)}:1)`);
+        }
+      }
+      return found;
+    });
+    await page.emulateMedia({ media: 'screen', colorScheme: 'light' });
+    if (low.length > 0 || pages !== 1) {
+      return `${query} ${colorScheme}: ${pages} pages; ${low.slice(0, 3).join('; ')}`;
+    }
+  }
+  return '';
+});
+
 // On paper, a page with no reading says so, rather than giving a sheet with the title alone.
 await check('print: an empty or refused page prints that there is no reading yet', async () => {
   for (const query of ['', '?t=1990,13,3']) {
