@@ -860,6 +860,45 @@ await check('screenshots of the app\'s states at 320×568', async () => {
   });
 });
 
+// The app as installed, for the README: its icons as a home screen shows them (the
+// maskable one cut to a circle, the apple-touch one rounded by the system) under the
+// manifest's short name, and its window in either scheme under the title bar's colour.
+await check('screenshot of the installed app: its icons and its window in either scheme', async () => {
+  const { server, origin } = await serve();
+  const { fresh, page: p, errors } = await freshPage();
+  try {
+    const html = readFileSync(join(siteFolder, 'index.html'), 'utf8');
+    const { short_name: label } = JSON.parse(readFileSync(join(siteFolder, 'manifest.webmanifest'), 'utf8'));
+    const windows = [];
+    for (const colorScheme of ['light', 'dark']) {
+      await p.emulateMedia({ colorScheme });
+      await p.setViewportSize({ width: 360, height: 640 });
+      await p.goto(`${origin}/${ALL_LINK}`);
+      await p.waitForSelector('#result:not([aria-busy])', { state: 'attached' });
+      const bar = new RegExp(`<meta name="theme-color" media="\\(prefers-color-scheme: ${colorScheme}\\)" content="([^"]+)">`).exec(html)[1];
+      windows.push(`<figure><div class="bar" style="background:${bar}"></div><img src="data:image/png;base64,${(await p.screenshot()).toString('base64')}"></figure>`);
+    }
+    const icon = (name, shape) => `<figure><img class="${shape}" src="data:image/png;base64,${readFileSync(join(siteFolder, name)).toString('base64')}"><figcaption>${label}</figcaption></figure>`;
+    await p.emulateMedia({ colorScheme: 'light' });
+    await p.setViewportSize({ width: 1040, height: 720 });
+    // A page of its own, outside the site's content security policy.
+    await p.goto('about:blank');
+    await p.setContent(`<style>body{margin:0;display:flex;gap:24px;padding:24px;background:#d9dde3;font-family:sans-serif}
+      .home{display:flex;flex-direction:column;gap:28px;padding:28px;border-radius:24px;background:linear-gradient(#3b4a6b,#7b6a8f)}
+      figure{margin:0;text-align:center}.home figcaption{color:#fff;font-size:14px;margin-top:6px}
+      .home img{width:96px;height:96px}.circle{border-radius:50%}.rounded{border-radius:22%}
+      .bar{height:24px;border-radius:16px 16px 0 0}figure>img:not(.home img){display:block;width:360px;border-radius:0 0 16px 16px}</style>
+      <div class="home">${icon('icon-192.png', 'any')}${icon('icon-maskable-512.png', 'circle')}${icon('apple-touch-icon.png', 'rounded')}</div>${windows.join('')}`);
+    const folder = join(dirname(pagePath), 'screenshots');
+    mkdirSync(folder, { recursive: true });
+    await p.screenshot({ path: join(folder, 'app-installed.png') });
+    return errors.join('; ');
+  } finally {
+    await fresh.close();
+    server.close();
+  }
+});
+
 await check('no error or warning on the page over the run', () => (complaints.length === 0 ? '' : complaints.slice(0, 3).join('; ')));
 
 await browser.close();
