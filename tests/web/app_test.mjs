@@ -585,6 +585,27 @@ await check('share: 「画像で保存」 draws a 1080×1350 card of each readin
   return '';
 });
 
+// A text longer than the card holds (the page's day sentence made twenty sentences long):
+// whole sentences are left off from its end, and what stays keeps its size and margins.
+await check('share: what does not fit on the card is left off by sentence, never set smaller', async () => {
+  await open(page, ALL_LINK);
+  const sentence = '変化の激しい日だ。';
+  await page.evaluate((text) => {
+    document.querySelector('.reading.day .sentence').textContent = text;
+  }, sentence.repeat(20));
+  await page.evaluate(captureText);
+  await page.click('#share-image');
+  await page.waitForFunction(() => window.png);
+  const drawn = await page.evaluate(() => window.drawn);
+  const kept = drawn.map((d) => d.text).filter((t) => t.includes('変化')).join('');
+  const count = kept.split(sentence).length - 1;
+  if (kept !== sentence.repeat(count) || count < 2 || count >= 20) {
+    return `the day's words on the card: ${kept}`;
+  }
+  const bad = drawn.find((d) => d.size < 32 || d.top < EDGE || d.bottom > 1350 - EDGE);
+  return bad ? `「${bad.text}」 at ${bad.size} px, ${bad.top}–${bad.bottom}` : '';
+});
+
 await check('share: a name on the card keeps its letters in a row over their digits, or is written once', async () => {
   const cases = [[ALL_LINK, 'KATOHJUNPEI', '21475165851'], [`?s=${LONG_NAME}`, null, null]];
   for (const [query, letters, digits] of cases) {

@@ -26,12 +26,12 @@ export function resultText(record, personal = false) {
 }
 
 // The card: 4:5, the shape a timeline shows whole, at a phone screen's full width.
-export const CARD = { width: 1080, height: 1350 };
+const CARD = { width: 1080, height: 1350 };
 const MARGIN = 72;
 const PADDING = 40;
 const GAP = 28;
 // Nothing on the card is set smaller than this, where a phone shows it a third of its size.
-export const SMALLEST = 32;
+const SMALLEST = 32;
 const NAME_SIZE = 60;
 
 // Characters that never begin a line in Japanese, and those after which a line may end
