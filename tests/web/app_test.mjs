@@ -3,17 +3,17 @@
 // opened, renamed, deleted, exported and imported, and storage that is full, disabled or
 // holds what the page did not write), sharing the result as text and as a PNG, and the
 // served site installable and reading with the network off.
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join } from 'node:path';
-import { inflateSync } from 'node:zlib';
 import { pathToFileURL } from 'node:url';
 
-import { FILE_ONLY, resultText } from '../../src/platform/web/page/share.js';
+import { FILE_ONLY, breakLines } from '../../src/platform/web/page/share.js';
 import { SAY } from '../../src/platform/web/page/people.js';
 import { CHROMIUM, QUIET_FLAGS, chromium, openPage } from '../browser.mjs';
+import { decodePng } from './png.mjs';
 import { check, differ, finish, native, pagePath, root } from './support.mjs';
 
 const require = createRequire(join(root, 'package.json'));
@@ -453,117 +453,258 @@ const stubShare = () => {
   };
 };
 
-await check('share: the result\'s text and link through Web Share, copied without it', async () => {
+// What is shared, written out: the numbers and titles alone, and with the box ticked the
+// birth date, the name and the two days of the day reading in their order.
+const HEAD = 'vessarin 数秘術占い\n';
+const SHARED_TEXTS = [
+  [ALL_LINK, false, `${HEAD}誕生数 9「深い人類愛と知恵の教師」\n姓名数 9\n日霊数 5（20 日）`],
+  [ALL_LINK, true, `${HEAD}誕生数 9「深い人類愛と知恵の教師」（1990 年 5 月 3 日生まれ）\n姓名数 9（KATOH JUNPEI さん）\n日霊数 5（3 日生まれの人の 20 日）`],
+  ['?d=3,20', false, `${HEAD}日霊数 5（20 日）`],
+  ['?d=3,20', true, `${HEAD}日霊数 5（3 日生まれの人の 20 日）`],
+  ['?s=A,', true, `${HEAD}姓名数 1（A さん）`],
+];
+
+await check('share: the numbers and titles alone, and the name, the birth date and the link only when ticked', async () => {
   const { server, origin } = await serve();
   try {
-    const text = resultText(nativeRecord(ALL_WORDS));
-    const served = `${origin}/vessarin.html${ALL_LINK}`;
-    await page.goto(served);
-    await page.waitForSelector('#month:not([aria-busy])', { state: 'attached' });
-    if ((await page.textContent('#share')) !== '結果を共有') {
-      return `the button says ${await page.textContent('#share')}`;
+    for (const [query, ticked, text] of SHARED_TEXTS) {
+      const served = `${origin}/vessarin.html${query}`;
+      await page.goto(served);
+      await page.waitForSelector('#month:not([aria-busy])', { state: 'attached' });
+      if ((await page.textContent('#share')) !== '結果を共有' || (await page.isChecked('#share-personal'))) {
+        return `${query}: the button says ${await page.textContent('#share')}, or the box is ticked from the start`;
+      }
+      if (ticked) {
+        await page.check('#share-personal');
+      }
+      await page.evaluate(stubShare);
+      await page.click('#share');
+      const shared = await page.evaluate(() => window.shared);
+      const url = ticked ? served : undefined;
+      if (shared.length !== 1 || shared[0].text !== text || shared[0].url !== url) {
+        return `${query} ${ticked}: shared ${JSON.stringify(shared)}`;
+      }
+      // Without Web Share, the same is copied.
+      await page.evaluate(() => {
+        delete Navigator.prototype.share;
+        navigator.share = undefined;
+      });
+      await page.click('#share');
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      if (copied !== (ticked ? `${text}\n${served}` : text)) {
+        return `${query} ${ticked}: copied ${JSON.stringify(copied)}`;
+      }
     }
-    await page.evaluate(stubShare);
-    await page.click('#share');
-    const shared = await page.evaluate(() => window.shared);
-    if (shared.length !== 1 || shared[0].text !== text || shared[0].url !== served) {
-      return `shared ${JSON.stringify(shared)}`;
-    }
-    if (!text.includes('誕生数 9「') || !text.includes('姓名数') || !text.includes('日霊数 5')) {
-      return `the text lacks a number: ${text}`;
-    }
-    // Without Web Share, the text and the link are copied.
-    await page.evaluate(() => {
-      delete Navigator.prototype.share;
-      navigator.share = undefined;
-    });
-    await page.click('#share');
-    const copied = await page.evaluate(() => navigator.clipboard.readText());
-    return copied === `${text}\n${served}` ? '' : `copied ${JSON.stringify(copied)}`;
+    return '';
   } finally {
     server.close();
   }
 });
 
-await check('share: from file:// the text alone, and the page says the link opens only here', async () => {
-  await open(page, ALL_LINK);
-  await page.evaluate(stubShare);
-  await page.click('#share');
-  const shared = await page.evaluate(() => window.shared);
-  const notice = await page.textContent('#notice');
-  if (shared.length !== 1 || 'url' in shared[0] && shared[0].url !== undefined || shared[0].text !== resultText(nativeRecord(ALL_WORDS)) || notice !== FILE_ONLY) {
-    return `shared ${JSON.stringify(shared)}, notice ${notice}`;
+await check('share: from file:// the text alone, and when ticked the page says the link opens only here', async () => {
+  for (const ticked of [false, true]) {
+    await open(page, ALL_LINK);
+    if (ticked) {
+      await page.check('#share-personal');
+    }
+    await page.evaluate(stubShare);
+    await page.click('#share');
+    const shared = await page.evaluate(() => window.shared);
+    const notice = await page.textContent('#notice');
+    const text = SHARED_TEXTS[ticked ? 1 : 0][2];
+    if (shared.length !== 1 || shared[0].url !== undefined || shared[0].text !== text || notice !== (ticked ? FILE_ONLY : '')) {
+      return `${ticked}: shared ${JSON.stringify(shared)}, notice ${notice}`;
+    }
+    await page.evaluate(() => {
+      navigator.share = undefined;
+    });
+    await page.click('#share');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    if (copied !== text) {
+      return `${ticked}: copied ${JSON.stringify(copied)}`;
+    }
   }
-  await page.evaluate(() => {
-    navigator.share = undefined;
-  });
-  await page.click('#share');
-  const copied = await page.evaluate(() => navigator.clipboard.readText());
-  return copied === resultText(nativeRecord(ALL_WORDS)) ? '' : `copied ${JSON.stringify(copied)}`;
+  return '';
 });
 
-// The width and height of a PNG, from its header, after checking that it inflates whole.
-function pngSize(bytes) {
-  if (bytes.subarray(0, 8).toString('hex') !== '89504e470d0a1a0a') {
-    throw new Error('not a PNG');
-  }
-  const idat = [];
-  for (let at = 8; at < bytes.length;) {
-    const length = bytes.readUInt32BE(at);
-    const type = bytes.toString('latin1', at + 4, at + 8);
-    if (type === 'IDAT') {
-      idat.push(bytes.subarray(at + 8, at + 8 + length));
+// Lines broken as Japanese breaks, on a context whose every character is one unit wide:
+// between phrases, never before 、。・ or a small kana, by character only inside a phrase
+// wider than the line.
+const BREAKS = [
+  ['複雑、分裂的、利己主義、虚栄心、強情、感傷的、不安定', 10, ['複雑、分裂的、', '利己主義、虚栄心、', '強情、感傷的、不安定']],
+  ['活気にあふれた日。やりかけの仕事が完成する。', 12, ['活気にあふれた日。', 'やりかけの仕事が', '完成する。']],
+  ['変化の激しい日だ。ハプニングも起こる。', 9, ['変化の激しい日だ。', 'ハプニングも', '起こる。']],
+  ['包容力・奉仕・同情・自己犠牲的', 8, ['包容力・奉仕・', '同情・自己犠牲的']],
+  ['ZZZZZZZZZZ YYYYYYY さん', 6, ['ZZZZZZ', 'ZZZZ', 'YYYYYY', 'Y さん']],
+  ['ハッピーッ。', 4, ['ハッ', 'ピーッ。']],
+];
+await check('share: the card\'s lines break between phrases, and none begins with 、。・ー or a small kana', () => {
+  const context = { measureText: (text) => ({ width: [...text].length }) };
+  for (const [text, width, lines] of BREAKS) {
+    const got = breakLines(context, text, width);
+    if (JSON.stringify(got) !== JSON.stringify(lines)) {
+      return `${text} in ${width}: ${JSON.stringify(got)}, expected ${JSON.stringify(lines)}`;
     }
-    at += 12 + length;
   }
-  const width = bytes.readUInt32BE(16);
-  const height = bytes.readUInt32BE(20);
-  const raw = inflateSync(Buffer.concat(idat));
-  const channels = { 2: 3, 6: 4 }[bytes[25]];
-  if (raw.length !== height * (width * channels + 1)) {
-    throw new Error(`the image data holds ${raw.length} bytes for ${width}×${height}`);
+  return '';
+});
+
+// The card's texts as drawn: each fillText call with its font and the box its ink takes.
+const captureText = () => {
+  window.drawn = [];
+  const fillText = CanvasRenderingContext2D.prototype.fillText;
+  CanvasRenderingContext2D.prototype.fillText = function (text, x, y) {
+    const box = this.measureText(text);
+    window.drawn.push({
+      text, x, y, size: parseFloat(/(\d+(\.\d+)?)px/.exec(this.font)[1]),
+      left: x - box.actualBoundingBoxLeft, right: x + box.actualBoundingBoxRight,
+      top: y - box.actualBoundingBoxAscent, bottom: y + box.actualBoundingBoxDescent,
+    });
+    return fillText.call(this, text, x, y);
+  };
+  window.png = null;
+  navigator.canShare = (data) => Array.isArray(data.files);
+  navigator.share = async (data) => {
+    window.png = [...new Uint8Array(await data.files[0].arrayBuffer())];
+  };
+};
+
+async function card(query, colorScheme, ticked) {
+  await page.emulateMedia({ colorScheme });
+  await open(page, query);
+  if (ticked) {
+    await page.check('#share-personal');
   }
-  return { width, height };
+  await page.evaluate(captureText);
+  await page.click('#share-image');
+  await page.waitForFunction(() => window.png);
+  const { png, drawn, background } = await page.evaluate(() => ({ ...window, background: getComputedStyle(document.body).backgroundColor }));
+  await page.emulateMedia({ colorScheme: 'light' });
+  return { image: decodePng(Buffer.from(png)), drawn, background: background.match(/\d+/g).map(Number) };
 }
 
-await check('share: 「画像で保存」 hands a PNG of the cards to Web Share, or downloads it', async () => {
-  for (const colorScheme of ['light', 'dark']) {
-    await page.emulateMedia({ colorScheme });
-    await open(page, ALL_LINK);
-    await page.evaluate(() => {
-      window.shared = [];
-      navigator.canShare = (data) => Array.isArray(data.files);
-      navigator.share = async (data) => {
-        window.shared.push(data.files.map((file) => [file.name, file.type]));
-        const bitmap = await createImageBitmap(data.files[0]);
-        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-        const context2d = canvas.getContext('2d');
-        context2d.drawImage(bitmap, 0, 0);
-        window.image = {
-          width: bitmap.width,
-          height: bitmap.height,
-          corner: [...context2d.getImageData(2, 2, 1, 1).data],
-          background: getComputedStyle(document.body).backgroundColor,
-          bytes: [...new Uint8Array(await data.files[0].arrayBuffer())],
-        };
-      };
-    });
-    await page.click('#share-image');
-    await page.waitForFunction(() => window.image);
-    const image = await page.evaluate(() => window.image);
-    const shared = await page.evaluate(() => window.shared);
-    const size = pngSize(Buffer.from(image.bytes));
-    const background = image.background.match(/\d+/g).map(Number);
-    if (JSON.stringify(shared) !== '[[["vessarin.png","image/png"]]]' || size.width !== image.width || size.height !== image.height) {
-      return `${colorScheme}: shared ${JSON.stringify(shared)}, ${JSON.stringify(size)}`;
+// Every card keeps this much of its page's background round its edges.
+const EDGE = 48;
+const LONG_NAME = `${'Z'.repeat(50)},${'Y'.repeat(49)}`;
+const CARDS = [
+  [ALL_LINK, 'light', false],
+  [ALL_LINK, 'dark', true],
+  ['?t=1990,9,29&d=9,9', 'light', true],
+  [`?t=1990,9,29&s=${LONG_NAME}&d=29,29`, 'dark', true],
+  [`?s=${LONG_NAME}`, 'light', false],
+];
+await check('share: 「画像で保存」 draws a 1080×1350 card of each reading, the name and birth date only when ticked', async () => {
+  for (const [query, colorScheme, ticked] of CARDS) {
+    const label = `${query} ${colorScheme}${ticked ? ' ticked' : ''}`;
+    const { image, drawn, background } = await card(query, colorScheme, ticked);
+    if (image.width !== 1080 || image.height !== 1350) {
+      return `${label}: ${image.width}×${image.height}`;
     }
-    // Three cards of text at most 1080 px wide, on the page's own background.
-    if (size.width > 1080 || size.width < 720 || size.height < size.width || image.corner.slice(0, 3).some((c, i) => Math.abs(c - background[i]) > 2)) {
-      return `${colorScheme}: ${size.width}×${size.height}, corner ${image.corner} on ${image.background}`;
+    // Its edges are the page's background all round: nothing runs to the card's edge.
+    for (let y = 0; y < 1350; y += 1) {
+      const band = y < EDGE || y >= 1350 - EDGE;
+      for (let x = 0; x < 1080; x += band || x < EDGE || x >= 1080 - EDGE ? 1 : 1080 - 2 * EDGE) {
+        const colour = image.pixel(x, y);
+        if (colour.slice(0, 3).some((c, i) => Math.abs(c - background[i]) > 2)) {
+          return `${label}: the pixel at ${x}, ${y} is ${colour}, not the background ${background}`;
+        }
+      }
+    }
+    for (const { text, size, left, right, top, bottom } of drawn) {
+      if (left < EDGE || right > 1080 - EDGE || top < EDGE || bottom > 1350 - EDGE) {
+        return `${label}: 「${text}」 is drawn at ${left}–${right}, ${top}–${bottom}`;
+      }
+      if (size < 32 || /^[、。・ー」）ぁぃぅぇぉっゃゅょァィゥェォッャュョ]/u.test(text)) {
+        return `${label}: 「${text}」 at ${size} px`;
+      }
+    }
+    const texts = drawn.map((d) => d.text);
+    const all = texts.join('');
+    const record = nativeRecord([...new URLSearchParams(query)].map(([key, value]) => `/${key}${value}`));
+    const said = [
+      record.birth && ['誕生数', String(record.birth.number), record.birth.title],
+      record.name && ['姓名数', String(record.name.number), record.name.text.split('。')[0]],
+      record.day && ['日霊数', String(record.day.number), record.day.text],
+    ].filter(Boolean);
+    for (const [kind, number, words] of said) {
+      if (!texts.includes(kind) || !texts.includes(number) || !all.includes(words)) {
+        return `${label}: ${kind} ${number} 「${words}」 is not on the card: ${JSON.stringify(texts)}`;
+      }
+    }
+    if (texts.at(-1) !== 'vessarin 数秘術占い') {
+      return `${label}: the card ends with ${texts.at(-1)}`;
+    }
+    // The birth date and the name only when ticked.
+    const b = record.birth;
+    const birthDate = b && `${b.year} 年 ${b.month} 月 ${b.day} 日生まれ`;
+    const dayOf = record.day && `${record.day.birth_day} 日生まれの人の ${record.day.target_day} 日`;
+    // The name's digits are drawn between its letters: the letters are read without them.
+    const words = texts.filter((t) => !/^\d$/.test(t)).join('').replace(/\s/g, '');
+    for (const personal of [birthDate, dayOf, record.name?.surname, record.name?.given_name]) {
+      if (personal && words.includes(personal.replace(/\s/g, '')) !== ticked) {
+        return `${label}: 「${personal}」 is ${ticked ? 'not ' : ''}on the card: ${JSON.stringify(texts)}`;
+      }
+    }
+    if (!ticked && drawn.some((d) => /^[A-Z0-9]$/.test(d.text) && d.size < 100)) {
+      return `${label}: letters or digits of the name are drawn: ${JSON.stringify(texts)}`;
     }
   }
-  await page.emulateMedia({ colorScheme: 'light' });
-  // Where files cannot be shared, the PNG is downloaded.
+  return '';
+});
+
+// A text longer than the card holds (the page's day sentence made twenty sentences long):
+// whole sentences are left off from its end, and what stays keeps its size and margins.
+await check('share: what does not fit on the card is left off by sentence, never set smaller', async () => {
+  await open(page, ALL_LINK);
+  const sentence = '変化の激しい日だ。';
+  await page.evaluate((text) => {
+    document.querySelector('.reading.day .sentence').textContent = text;
+  }, sentence.repeat(20));
+  await page.evaluate(captureText);
+  await page.click('#share-image');
+  await page.waitForFunction(() => window.png);
+  const drawn = await page.evaluate(() => window.drawn);
+  const kept = drawn.map((d) => d.text).filter((t) => t.includes('変化')).join('');
+  const count = kept.split(sentence).length - 1;
+  if (kept !== sentence.repeat(count) || count < 2 || count >= 20) {
+    return `the day's words on the card: ${kept}`;
+  }
+  const bad = drawn.find((d) => d.size < 32 || d.top < EDGE || d.bottom > 1350 - EDGE);
+  return bad ? `「${bad.text}」 at ${bad.size} px, ${bad.top}–${bad.bottom}` : '';
+});
+
+await check('share: a name on the card keeps its letters in a row over their digits, or is written once', async () => {
+  const cases = [[ALL_LINK, 'KATOHJUNPEI', '21475165851'], [`?s=${LONG_NAME}`, null, null]];
+  for (const [query, letters, digits] of cases) {
+    const { drawn } = await card(query, 'light', true);
+    const single = (pattern) => drawn.filter((d) => pattern.test(d.text));
+    const row = single(/^[A-Z]$/);
+    const under = single(/^\d$/).filter((d) => d.size < 100);
+    if (letters === null) {
+      // Too long to stay legible over its digits: once, without them.
+      const name = drawn.filter((d) => /[ZY]/.test(d.text)).map((d) => d.text).join('');
+      if (row.length > 0 || under.length > 0 || name.replace(/\s/g, '') !== `${'Z'.repeat(50)}${'Y'.repeat(49)}さん`) {
+        return `${query}: the long name is drawn as ${JSON.stringify(drawn.map((d) => d.text))}`;
+      }
+      continue;
+    }
+    if (row.map((d) => d.text).join('') !== letters || under.map((d) => d.text).join('') !== digits) {
+      return `${query}: letters ${row.map((d) => d.text)}, digits ${under.map((d) => d.text)}`;
+    }
+    const oneLine = (list) => list.every((d) => d.y === list[0].y) && list.every((d, i) => i === 0 || d.left > list[i - 1].left);
+    if (!oneLine(row) || !oneLine(under) || under[0].y <= row[0].y) {
+      return `${query}: the letters are not in one row over the digits: ${JSON.stringify(row.concat(under).map((d) => [d.text, d.x, d.y]))}`;
+    }
+    // Each digit stands under its letter.
+    if (row.some((d, i) => Math.abs((d.left + d.right) / 2 - (under[i].left + under[i].right) / 2) > d.size / 3)) {
+      return `${query}: a digit stands apart from its letter`;
+    }
+  }
+  return '';
+});
+
+// Where files cannot be shared, the card is downloaded.
+await check('share: the card is downloaded where files cannot be shared', async () => {
   const other = await context.browser().newContext({ acceptDownloads: true });
   try {
     const p = await other.newPage();
@@ -574,9 +715,9 @@ await check('share: 「画像で保存」 hands a PNG of the cards to Web Share,
     const [download] = await Promise.all([p.waitForEvent('download'), p.click('#share-image')]);
     const file = join(mkdtempSync(join(tmpdir(), 'vessarin-png-')), 'image.png');
     await download.saveAs(file);
-    const size = pngSize(readFileSync(file));
+    const { width, height } = decodePng(readFileSync(file));
     rmSync(dirname(file), { recursive: true, force: true });
-    return download.suggestedFilename() === 'vessarin.png' && size.width === 1080 && size.height > 100 ? '' : `downloaded ${JSON.stringify(size)}`;
+    return download.suggestedFilename() === 'vessarin.png' && width === 1080 && height === 1350 ? '' : `downloaded ${width}×${height}`;
   } finally {
     await other.close();
   }
@@ -584,28 +725,93 @@ await check('share: 「画像で保存」 hands a PNG of the cards to Web Share,
 
 // ---- The served site -------------------------------------------------------------------
 
-await check('site: the manifest names the app and its icons are PNGs of their sizes', () => {
+// An icon's pixels: how many are the motif's white, and how far from the centre the
+// farthest of them lies, as a fraction of the side; and whether its corners are clear.
+function lookAt(file) {
+  const image = decodePng(readFileSync(file));
+  let white = 0;
+  let blue = 0;
+  let farthest = 0;
+  for (let y = 0; y < image.height; y += 1) {
+    for (let x = 0; x < image.width; x += 1) {
+      const [r, g, b, a] = image.pixel(x, y);
+      if (a > 128 && r > 200 && g > 200 && b > 200) {
+        white += 1;
+        farthest = Math.max(farthest, Math.hypot(x + 0.5 - image.width / 2, y + 0.5 - image.height / 2) / image.width);
+      } else if (a > 128 && b > r + 60) {
+        blue += 1;
+      }
+    }
+  }
+  const area = image.width * image.height;
+  return { ...image, white: white / area, blue: blue / area, farthest, corner: image.pixel(0, 0)[3] };
+}
+
+await check('site: the app is named 数秘術, and its icons are drawn at their sizes with the motif in the safe zone', () => {
   const manifest = JSON.parse(readFileSync(join(siteFolder, 'manifest.webmanifest'), 'utf8'));
-  if (manifest.name !== '数秘術占い vessarin' || manifest.display !== 'standalone') {
+  if (manifest.name !== '数秘術占い vessarin' || manifest.short_name !== '数秘術' || manifest.display !== 'standalone') {
     return `manifest ${JSON.stringify(manifest)}`;
   }
-  for (const { src, sizes, purpose } of manifest.icons) {
-    const { width, height } = pngSize(readFileSync(join(siteFolder, src)));
-    if (`${width}x${height}` !== sizes) {
-      return `${src} is ${width}×${height}, said to be ${sizes}`;
+  const html = readFileSync(join(siteFolder, 'index.html'), 'utf8');
+  const icons = [...manifest.icons, { src: /<link rel="apple-touch-icon" href="([^"]+)">/.exec(html)?.[1], sizes: '180x180', purpose: 'apple' }];
+  for (const { src, sizes, purpose } of icons) {
+    const look = lookAt(join(siteFolder, src ?? 'no apple-touch-icon'));
+    if (`${look.width}x${look.height}` !== sizes) {
+      return `${src} is ${look.width}×${look.height}, said to be ${sizes}`;
+    }
+    // Not blank: the white motif on the blue; an icon for the system to shape fills its
+    // square, and a maskable icon's motif stays inside the safe circle of 40 % radius.
+    const filled = purpose !== 'any';
+    if (look.white < 0.08 || look.blue < 0.4 || (look.corner === 255) !== filled) {
+      return `${src}: ${JSON.stringify(look)}`;
+    }
+    if (look.farthest > (purpose === 'maskable' ? 0.4 : 0.48)) {
+      return `${src}: the motif reaches ${look.farthest} of the side from the centre`;
     }
   }
   const purposes = manifest.icons.map((i) => `${i.sizes} ${i.purpose}`).sort().join();
-  const html = readFileSync(join(siteFolder, 'index.html'), 'utf8');
   const policy = /Content-Security-Policy" content="([^"]*)"/.exec(html)[1];
   if (!policy.includes("manifest-src 'self'") || !policy.includes("worker-src 'self'") || !html.includes('rel="manifest"')) {
     return `the site's page: ${policy}`;
+  }
+  // The worker keeps every file of the site.
+  const worker = readFileSync(join(siteFolder, 'sw.js'), 'utf8');
+  const kept = JSON.parse(/const FILES = (\[[^\]]*\]);/.exec(worker)[1]);
+  const served = readdirSync(siteFolder).filter((name) => name !== 'sw.js');
+  if (JSON.stringify([...kept].sort()) !== JSON.stringify(['./', ...served].sort())) {
+    return `the worker keeps ${kept}, the site holds ${served}`;
   }
   const one = readFileSync(pagePath, 'utf8');
   if (one.includes('manifest') || one.includes('serviceWorker') || one.includes('worker-src')) {
     return 'the one file names a manifest or a worker';
   }
+  // Both pages: the title on the home screen, a title bar for each scheme, the tab icon inline.
+  for (const [name, text] of [['the one file', one], ['the site', html]]) {
+    const bars = [...text.matchAll(/<meta name="theme-color" media="\(prefers-color-scheme: (light|dark)\)" content="(#[0-9a-f]{6})">/g)].map((m) => `${m[1]} ${m[2]}`);
+    if (JSON.stringify(bars) !== '["light #2251a8","dark #16171a"]' || !text.includes('<meta name="apple-mobile-web-app-title" content="数秘術">')
+      || !/<link rel="icon" href="data:image\/svg\+xml,<svg [^"]+<\/svg>">/.test(text)) {
+      return `${name}: theme colours ${bars}, or no title or tab icon`;
+    }
+  }
   return purposes === '192x192 any,512x512 any,512x512 maskable' ? '' : `icons ${purposes}`;
+});
+
+// The tab icon as the browser draws it: the same motif, white on blue.
+await check('site: the tab icon is drawn from the page itself, with no request', async () => {
+  const one = readFileSync(pagePath, 'utf8');
+  const url = /<link rel="icon" href="([^"]+)">/.exec(one)[1];
+  const { fresh, page: p } = await freshPage();
+  try {
+    await p.setContent(`<img id="icon" src="${url.replace(/"/g, '&quot;')}" width="64" height="64">`);
+    await p.waitForFunction(() => document.getElementById('icon').complete);
+    const png = await p.locator('#icon').screenshot();
+    const image = decodePng(png);
+    const [r, g, b] = image.pixel(32, 10);
+    const ring = image.pixel(32, Math.round(64 * 0.12));
+    return b > r + 60 && ring[0] > 200 && ring[1] > 200 && image.width === 64 ? '' : `the icon shows ${[r, g, b]} and ${ring}`;
+  } finally {
+    await fresh.close();
+  }
 });
 
 await check('site: installable from localhost, and reads with the network off', async () => {
@@ -741,6 +947,45 @@ await check('screenshots of the app\'s states at 320×568', async () => {
     await page.screenshot({ path: join(folder, `app-${index}-${state.replace(/\W+/g, '-')}.png`) });
     return '';
   });
+});
+
+// The app as installed, for the README: its icons as a home screen shows them (the
+// maskable one cut to a circle, the apple-touch one rounded by the system) under the
+// manifest's short name, and its window in either scheme under the title bar's colour.
+await check('screenshot of the installed app: its icons and its window in either scheme', async () => {
+  const { server, origin } = await serve();
+  const { fresh, page: p, errors } = await freshPage();
+  try {
+    const html = readFileSync(join(siteFolder, 'index.html'), 'utf8');
+    const { short_name: label } = JSON.parse(readFileSync(join(siteFolder, 'manifest.webmanifest'), 'utf8'));
+    const windows = [];
+    for (const colorScheme of ['light', 'dark']) {
+      await p.emulateMedia({ colorScheme });
+      await p.setViewportSize({ width: 360, height: 640 });
+      await p.goto(`${origin}/${ALL_LINK}`);
+      await p.waitForSelector('#result:not([aria-busy])', { state: 'attached' });
+      const bar = new RegExp(`<meta name="theme-color" media="\\(prefers-color-scheme: ${colorScheme}\\)" content="([^"]+)">`).exec(html)[1];
+      windows.push(`<figure><div class="bar" style="background:${bar}"></div><img src="data:image/png;base64,${(await p.screenshot()).toString('base64')}"></figure>`);
+    }
+    const icon = (name, shape) => `<figure><img class="${shape}" src="data:image/png;base64,${readFileSync(join(siteFolder, name)).toString('base64')}"><figcaption>${label}</figcaption></figure>`;
+    await p.emulateMedia({ colorScheme: 'light' });
+    await p.setViewportSize({ width: 1040, height: 720 });
+    // A page of its own, outside the site's content security policy.
+    await p.goto('about:blank');
+    await p.setContent(`<style>body{margin:0;display:flex;gap:24px;padding:24px;background:#d9dde3;font-family:sans-serif}
+      .home{display:flex;flex-direction:column;gap:28px;padding:28px;border-radius:24px;background:linear-gradient(#3b4a6b,#7b6a8f)}
+      figure{margin:0;text-align:center}.home figcaption{color:#fff;font-size:14px;margin-top:6px}
+      .home img{width:96px;height:96px}.circle{border-radius:50%}.rounded{border-radius:22%}
+      .bar{height:24px;border-radius:16px 16px 0 0}figure>img:not(.home img){display:block;width:360px;border-radius:0 0 16px 16px}</style>
+      <div class="home">${icon('icon-192.png', 'any')}${icon('icon-maskable-512.png', 'circle')}${icon('apple-touch-icon.png', 'rounded')}</div>${windows.join('')}`);
+    const folder = join(dirname(pagePath), 'screenshots');
+    mkdirSync(folder, { recursive: true });
+    await p.screenshot({ path: join(folder, 'app-installed.png') });
+    return errors.join('; ');
+  } finally {
+    await fresh.close();
+    server.close();
+  }
 });
 
 await check('no error or warning on the page over the run', () => (complaints.length === 0 ? '' : complaints.slice(0, 3).join('; ')));

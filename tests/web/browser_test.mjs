@@ -22,7 +22,6 @@ import {
   queryOf,
   summaryOf,
 } from '../../src/platform/web/page/form.js';
-import { resultText } from '../../src/platform/web/page/share.js';
 import { openPage } from '../browser.mjs';
 import { LEFT_OUT, leaves, schema, valueAt } from './fields.mjs';
 import { check, differ, finish, native, pagePath, root } from './support.mjs';
@@ -969,7 +968,7 @@ await check('IME: full-width digits and letters', async () => {
 // and reads in the last; the romaji fields are passed over.
 const ENTER_WALK = [['t-year', '年', '１９９０'], ['t-month', '月', '5'], ['t-day', '日', '3'], ['s-surname-kana', '姓（かな）', 'かとう'],
   ['s-given-kana', '名（かな）', 'じゅんぺい'], ['d-birth', '誕生日', '3'], ['d-target', '占う日', '20']];
-await check('keyboard: Tab through the fields in order; Enter moves on as README.md says and reads in the last', async () => {
+await check('keyboard: Tab through the fields in order; Enter moves on as docs/web.md says and reads in the last', async () => {
   await open();
   await page.keyboard.press('Tab');
   const order = [];
@@ -981,9 +980,9 @@ await check('keyboard: Tab through the fields in order; Enter moves on as README
   if (order.join() !== want.join()) {
     return `focus order ${order}`;
   }
-  const readme = /Enter goes\s+on to the next field a person types into \(([^]*?),\s+passing over the romaji/.exec(readFileSync(join(root, 'README.md'), 'utf8'));
+  const readme = /Enter goes\s+on to the next field a person types into \(([^]*?),\s+passing over the romaji/.exec(readFileSync(join(root, 'docs', 'web.md'), 'utf8'));
   if (readme?.[1].split(/,\s+/).join() !== ENTER_WALK.map(([, label]) => label).join()) {
-    return `README.md gives the order ${readme?.[1]}`;
+    return `docs/web.md gives the order ${readme?.[1]}`;
   }
   await page.focus('#t-year');
   for (const [id, , text] of ENTER_WALK) {
@@ -1362,7 +1361,7 @@ await check('the text view shows the terminal text on request', async () => {
 await check('share: the Web Share API where there is one, the text copied elsewhere', async () => {
   await open(ALL_LINK);
   const hasShare = await page.evaluate(() => 'share' in navigator);
-  const text = resultText(nativeRecord(ALL_WORDS));
+  const text = 'vessarin 数秘術占い\n誕生数 9「深い人類愛と知恵の教師」\n姓名数 9\n日霊数 5（20 日）';
   if (!hasShare) {
     await page.click('#share');
     const copied = await page.evaluate(() => navigator.clipboard.readText());
@@ -1661,6 +1660,54 @@ await check('print: one A4 page of the readings, dark on white, without the form
     const white = (color) => /^rgba?\(255, 255, 255/.test(color) || color === 'rgba(0, 0, 0, 0)';
     if (style.form !== 'none' || !dark(style.text) || !white(style.background) || !white(style.panel) || style.blocks !== 3 || pages !== 1) {
       return `${colorScheme}: ${JSON.stringify(style)}, ${pages} pages`;
+    }
+  }
+  return '';
+});
+
+// On paper every text keeps 4.5:1 on white in either scheme, the steps' too (their
+// disclosure prints when open); and a reading of the longest name, its steps closed, still
+// takes one A4 page.
+await check('print: every text at 4.5:1 or more on white, and the longest reading on one page', async () => {
+  const longest = `?t=1990,9,29&s=${'Z'.repeat(50)},${'Y'.repeat(49)}&d=29,29`;
+  for (const [query, colorScheme] of [[ALL_LINK, 'dark'], [ALL_LINK, 'light'], [longest, 'dark']]) {
+    await page.emulateMedia({ colorScheme });
+    await open(query, { width: 360, height: 780 });
+    await page.emulateMedia({ media: 'print', colorScheme });
+    const pages = (await page.pdf({ format: 'A4', printBackground: true })).toString('latin1').match(/\/Type\s*\/Page[^s]/g).length;
+    await page.evaluate(() => document.querySelectorAll('details.steps').forEach((d) => {
+      d.open = true;
+    }));
+    const low = await page.evaluate(() => {
+      const channel = (c) => (c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+      const luminance = ([r, g, b]) => 0.2126 * channel(r / 255) + 0.7152 * channel(g / 255) + 0.0722 * channel(b / 255);
+      const rgba = (colour) => colour.match(/[\d.]+/g).map(Number);
+      const found = [];
+      for (const element of document.body.querySelectorAll('*')) {
+        const text = [...element.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE).map((n) => n.textContent).join('').trim();
+        if (text === '' || element.getClientRects().length === 0 || getComputedStyle(element).visibility === 'hidden') {
+          continue;
+        }
+        // The ground it is printed on: the nearest box with a background, else the paper.
+        let ground = [255, 255, 255];
+        for (let at = element; at; at = at.parentElement) {
+          const [r, g, b, a = 1] = rgba(getComputedStyle(at).backgroundColor);
+          if (a > 0) {
+            ground = [r, g, b];
+            break;
+          }
+        }
+        const [lighter, darker] = [luminance(rgba(getComputedStyle(element).color)), luminance(ground)].sort((x, y) => y - x);
+        const ratio = (lighter + 0.05) / (darker + 0.05);
+        if (ratio < 4.5 || luminance(ground) < 0.9) {
+          found.push(`「${text.slice(0, 12)}」 ${getComputedStyle(element).color} on ${ground} (${ratio.toFixed(2)}:1)`);
+        }
+      }
+      return found;
+    });
+    await page.emulateMedia({ media: 'screen', colorScheme: 'light' });
+    if (low.length > 0 || pages !== 1) {
+      return `${query} ${colorScheme}: ${pages} pages; ${low.slice(0, 3).join('; ')}`;
     }
   }
   return '';

@@ -14,7 +14,7 @@ import { fileURLToPath } from 'node:url';
 import { constants, deflateRawSync } from 'node:zlib';
 
 import { programVersion } from '../npm/build.mjs';
-import { icon } from './page/site/icons.mjs';
+import { icon, iconUrl } from './page/site/icons.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..', '..');
@@ -111,6 +111,21 @@ const parts = {
   CORE: deflateRawSync(readFileSync(modulePath), { level: constants.Z_BEST_COMPRESSION }).toString('base64'),
   LICENCES: `The kana-to-romaji step bundles WanaKana ${kanaVersion} (toRomaji and what it uses):\n${licence}\n`,
 };
+// The app's colours are the style's: the title bar is the page's blue in the light scheme
+// and its background in the dark one, and the icons are white on that blue.
+const css = readFileSync(join(here, 'page', 'style.css'), 'utf8');
+const colour = (block, name) => new RegExp(`--${name}:\\s*(#[0-9a-f]{6});`).exec(css.slice(css.indexOf(block)))[1];
+const light = { accent: colour(':root', 'accent'), background: colour(':root', 'background') };
+const dark = { background: colour('(prefers-color-scheme: dark)', 'background') };
+const look = { ground: light.accent, ink: '#ffffff' };
+parts.TAB_ICON = iconUrl(look);
+parts.THEME_LIGHT = light.accent;
+parts.THEME_DARK = dark.background;
+const manifest = readFileSync(join(here, 'page', 'site', 'manifest.webmanifest'), 'utf8');
+const { theme_color: themeColour, background_color: backgroundColour } = JSON.parse(manifest);
+if (themeColour !== light.accent || backgroundColour !== light.background) {
+  throw new Error(`the manifest's colours ${themeColour} and ${backgroundColour} are not the style's ${light.accent} and ${light.background}`);
+}
 const template = readFileSync(join(here, 'page', 'index.html'), 'utf8');
 const pageOf = (values) => template.replace(/@([A-Z_]+)@/g, (whole, name) => {
   if (!(name in values)) {
@@ -133,20 +148,24 @@ const files = {
     SCRIPT_HASH: `${parts.SCRIPT_HASH} ${hash(register)}`,
     // The icons of the manifest are images of the site's own.
     APP_POLICY: " 'self'; manifest-src 'self'; worker-src 'self'",
-    APP_HEAD: '<link rel="manifest" href="manifest.webmanifest">\n<meta name="theme-color" content="#2251a8">\n'
+    APP_HEAD: '<link rel="manifest" href="manifest.webmanifest">\n<link rel="apple-touch-icon" href="apple-touch-icon.png">\n'
       + `<script>${register}</script>\n`,
   }),
-  'manifest.webmanifest': readFileSync(join(here, 'page', 'site', 'manifest.webmanifest')),
-  'icon-192.png': icon(192),
-  'icon-512.png': icon(512),
-  'icon-maskable-512.png': icon(512, true),
+  'manifest.webmanifest': manifest,
+  'icon-192.png': icon(192, look),
+  'icon-512.png': icon(512, look),
+  'icon-maskable-512.png': icon(512, { ...look, kind: 'maskable' }),
+  'apple-touch-icon.png': icon(180, { ...look, kind: 'apple' }),
 };
 // The worker's cache is named by what it keeps, so that each new build replaces it.
 const version = createHash('sha256');
 for (const content of Object.values(files)) {
   version.update(content);
 }
-files['sw.js'] = readFileSync(join(here, 'page', 'site', 'sw.js'), 'utf8').replace('@VERSION@', version.digest('hex').slice(0, 16));
+// It keeps every file of the site but itself, the page also under the folder's own name.
+const kept = JSON.stringify(['./', ...Object.keys(files)]).slice(1, -1);
+files['sw.js'] = readFileSync(join(here, 'page', 'site', 'sw.js'), 'utf8')
+  .replace('@VERSION@', version.digest('hex').slice(0, 16)).replace("'@FILES@'", kept);
 let total = 0;
 for (const [name, content] of Object.entries(files)) {
   writeFileSync(join(site, name), content);

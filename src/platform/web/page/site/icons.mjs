@@ -1,10 +1,20 @@
-// The app's icons, drawn at build time: a white ring round a dot on the page's blue, as
-// PNG files made with node's own zlib, so that the build needs no image tool. The
-// maskable icon fills its square and keeps the ring inside the central safe circle.
+// The app's icon, drawn at build time: a number in its ring, white on the page's blue, as
+// the page shows each reading's number large. It is drawn from one outline of strokes,
+// both as PNG files made with node's own zlib (so that the build needs no image tool and no
+// font: the digit is strokes of its own) and as the SVG of the page's tab icon. The
+// maskable and the apple-touch icons fill their square, and the maskable one keeps its
+// ring inside the central safe circle, of 40 % of the side in radius.
 import { deflateSync } from 'node:zlib';
 
-const BLUE = [0x22, 0x51, 0xa8];
-const WHITE = [0xff, 0xff, 0xff];
+// The motif on a 100 × 100 square: strokes of round ends, each a circle or a path of
+// lines (L) and quadratic curves (Q). The ring reaches 41 from the centre.
+const MOTIF = [
+  { width: 6, circle: [50, 50, 38] },
+  { width: 9, circle: [50, 40, 12] },
+  { width: 9, path: [['M', 62, 40], ['L', 62, 52], ['Q', 62, 72, 40, 73]] },
+];
+// The radius of the safe circle of a maskable icon, as a fraction of its side.
+export const SAFE_RADIUS = 0.4;
 
 const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
   let c = n;
@@ -46,26 +56,64 @@ function png(size, rgba) {
     chunk('IDAT', deflateSync(rows, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
 }
 
-// What covers the point (x, y) of the unit square: null outside the icon, else a colour.
-function shade(x, y, maskable) {
-  const dx = x - 0.5;
-  const dy = y - 0.5;
-  if (!maskable) {
+// Each path as the points of its lines, its curves cut into 24 lines each.
+function polyline(path) {
+  const points = [];
+  for (const [command, ...values] of path) {
+    if (command === 'Q') {
+      const [x0, y0] = points.at(-1);
+      const [cx, cy, x, y] = values;
+      for (let i = 1; i <= 24; i += 1) {
+        const t = i / 24;
+        points.push([(1 - t) ** 2 * x0 + 2 * (1 - t) * t * cx + t * t * x, (1 - t) ** 2 * y0 + 2 * (1 - t) * t * cy + t * t * y]);
+      }
+    } else {
+      points.push(values);
+    }
+  }
+  return points;
+}
+
+const LINES = MOTIF.filter((stroke) => stroke.path).map((stroke) => ({ width: stroke.width, points: polyline(stroke.path) }));
+
+function toSegment(x, y, [ax, ay], [bx, by]) {
+  const dx = bx - ax;
+  const dy = by - ay;
+  const t = Math.max(0, Math.min(1, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)));
+  return Math.hypot(x - ax - t * dx, y - ay - t * dy);
+}
+
+// Whether the motif's strokes cover the point (x, y) of the 100 × 100 square.
+function onMotif(x, y) {
+  for (const { width, circle } of MOTIF) {
+    if (circle && Math.abs(Math.hypot(x - circle[0], y - circle[1]) - circle[2]) < width / 2) {
+      return true;
+    }
+  }
+  return LINES.some(({ width, points }) => points.slice(1).some((point, i) => toSegment(x, y, points[i], point) < width / 2));
+}
+
+// The colour at the point (u, v) of the unit square: null outside the icon.
+function shade(u, v, { full, scale, ground, ink }) {
+  if (!full) {
     // A rounded square, its corners transparent.
     const r = 0.18;
-    const qx = Math.max(Math.abs(dx) - (0.5 - r), 0);
-    const qy = Math.max(Math.abs(dy) - (0.5 - r), 0);
+    const qx = Math.max(Math.abs(u - 0.5) - (0.5 - r), 0);
+    const qy = Math.max(Math.abs(v - 0.5) - (0.5 - r), 0);
     if (qx * qx + qy * qy > r * r) {
       return null;
     }
   }
-  const scale = maskable ? 0.8 : 1;
-  const distance = Math.hypot(dx, dy) / scale;
-  return (distance > 0.25 && distance < 0.33) || distance < 0.08 ? WHITE : BLUE;
+  return onMotif(50 + (u - 0.5) * 100 / scale, 50 + (v - 0.5) * 100 / scale) ? ink : ground;
 }
 
-// The icon of this size, each pixel the average of 4 × 4 samples.
-export function icon(size, maskable = false) {
+const rgb = (hex) => [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16));
+
+// The icon of this size in the colours (hex) ground and ink, each pixel the average of
+// 4 × 4 samples. kind: 'any' (a rounded square), 'maskable' (the square filled, the motif
+// in the safe circle) or 'apple' (the square filled, which the system rounds itself).
+export function icon(size, { kind = 'any', ground, ink }) {
+  const look = { full: kind !== 'any', scale: kind === 'maskable' ? SAFE_RADIUS / 0.45 : 1, ground: rgb(ground), ink: rgb(ink) };
   const rgba = Buffer.alloc(size * size * 4);
   const n = 4;
   for (let py = 0; py < size; py += 1) {
@@ -73,7 +121,7 @@ export function icon(size, maskable = false) {
       const sum = [0, 0, 0, 0];
       for (let sy = 0; sy < n; sy += 1) {
         for (let sx = 0; sx < n; sx += 1) {
-          const colour = shade((px + (sx + 0.5) / n) / size, (py + (sy + 0.5) / n) / size, maskable);
+          const colour = shade((px + (sx + 0.5) / n) / size, (py + (sy + 0.5) / n) / size, look);
           if (colour) {
             sum[0] += colour[0];
             sum[1] += colour[1];
@@ -91,4 +139,15 @@ export function icon(size, maskable = false) {
     }
   }
   return png(size, rgba);
+}
+
+// The same icon as an SVG in a data: URL, for the page's tab: an image the page carries,
+// which the policy's img-src data: allows and which asks no server for anything.
+export function iconUrl({ ground, ink }) {
+  const strokes = MOTIF.map(({ width, circle, path }) => (circle
+    ? `<circle cx='${circle[0]}' cy='${circle[1]}' r='${circle[2]}' stroke-width='${width}'/>`
+    : `<path d='${path.map(([command, ...values]) => command + values.join(' ')).join('')}' stroke-width='${width}'/>`)).join('');
+  const svg = `<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'><rect width='100' height='100' rx='18' fill='${ground}'/>`
+    + `<g fill='none' stroke='${ink}' stroke-linecap='round'>${strokes}</g></svg>`;
+  return `data:image/svg+xml,${svg.replace(/[#%]/g, encodeURIComponent)}`;
 }

@@ -1,7 +1,8 @@
 // The served site's worker: it keeps the page, its manifest and its icons, so that the
 // installed app opens and reads with no network. The page reads nothing else. Its cache
 // is named by the build's version of these files, so that a new build replaces it whole.
-const FILES = ['./', 'index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
+// The build writes in the site's files.
+const FILES = ['@FILES@'];
 const PREFIX = `vessarin ${self.registration.scope} `;
 const CACHE = `${PREFIX}@VERSION@`;
 
