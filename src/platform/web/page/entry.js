@@ -66,8 +66,13 @@ function note(field, id, text) {
   return text ? [field, said] : null;
 }
 
+// The kana step (kana.js and WanaKana) comes with the page's second script, which sets it
+// with setUpNameFields: the reading's own script, which notes the fields too, stays small.
+// Until then no kana can have been typed, so none is said to be wrong.
+let spellingsOfKana = () => [];
+
 // What a kana field says of a text that is not all kana, naming the field, or ''.
-function kanaNote(kana, found = kanaSpellings(kana.value)) {
+function kanaNote(kana, found = spellingsOfKana(kana.value)) {
   const what = /\p{sc=Han}/u.test(kana.value) ? '漢字' : 'かなでない文字';
   return found ? '' : `${kana.labels[0].firstChild.textContent}に${what}があります。かなかローマ字で入れてください。`;
 }
@@ -88,6 +93,7 @@ function convert(kanaId, romajiId) {
 }
 
 export function setUpNameFields() {
+  spellingsOfKana = kanaSpellings;
   const [surname, given] = PARTS.map(([kanaId]) => byId(kanaId));
   for (const [kanaId, romajiId] of PARTS) {
     const read = (event) => {
