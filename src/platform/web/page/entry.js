@@ -66,10 +66,13 @@ function note(field, id, text) {
   return text ? [field, said] : null;
 }
 
-// The kana step (kana.js and WanaKana) comes with the page's second script, which sets it
-// with setUpNameFields: the reading's own script, which notes the fields too, stays small.
-// Until then no kana can have been typed, so none is said to be wrong.
+// The kana step (kana.js and WanaKana) comes with the page's second script, which hands it
+// over through useKanaStep: the reading's own script, which notes the fields too, stays
+// small. Until then no kana can have been typed, so none is said to be wrong.
 let spellingsOfKana = () => [];
+export function useKanaStep(spellings) {
+  spellingsOfKana = spellings;
+}
 
 // What a kana field says of a text that is not all kana, naming the field, or ''.
 function kanaNote(kana, found = spellingsOfKana(kana.value)) {
@@ -93,7 +96,6 @@ function convert(kanaId, romajiId) {
 }
 
 export function setUpNameFields() {
-  spellingsOfKana = kanaSpellings;
   const [surname, given] = PARTS.map(([kanaId]) => byId(kanaId));
   for (const [kanaId, romajiId] of PARTS) {
     const read = (event) => {

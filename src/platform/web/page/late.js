@@ -4,7 +4,8 @@
 // main.js hands them.
 import { setUpCalendar } from './calendar.js';
 import { setUpNameFields } from './entry.js';
+import { kanaSpellings } from './kana.js';
 import { setUpPeople } from './people.js';
 import { setUpShare } from './share.js';
 
-window.vessarinLate = { setUpCalendar, setUpNameFields, setUpPeople, setUpShare };
+window.vessarinLate = { kanaSpellings, setUpCalendar, setUpNameFields, setUpPeople, setUpShare };

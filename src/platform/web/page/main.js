@@ -23,7 +23,7 @@ import {
   summaryOf,
   wordsOf,
 } from './form.js';
-import { noteFields, setUpEnter, setUpYearField, yearFilledByLink, yearOfForm } from './entry.js';
+import { noteFields, setUpEnter, setUpYearField, useKanaStep, yearFilledByLink, yearOfForm } from './entry.js';
 import { loadModule } from './module.js';
 import { textsOf as textsOfPerson } from './people.js';
 import { readingBlocks } from './readings.js';
@@ -360,7 +360,8 @@ function setUpLate() {
   const script = document.createElement('script');
   script.textContent = byId('late-script').textContent;
   document.body.append(script);
-  const { setUpCalendar, setUpNameFields, setUpPeople, setUpShare } = window.vessarinLate;
+  const { kanaSpellings, setUpCalendar, setUpNameFields, setUpPeople, setUpShare } = window.vessarinLate;
+  useKanaStep(kanaSpellings);
   people = setUpPeople(peopleHooks);
   people.shown(...offered);
   setUpShare(shareHooks);
