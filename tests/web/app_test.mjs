@@ -435,10 +435,12 @@ const BUSY = () => {
     callback({ didTimeout: true, timeRemaining: () => 0 });
   }, 3000);
 };
-// A save made at once: in the same task as the reading is shown, before anything else runs.
+// A save made at once: in the same task as the reading is shown, before anything else runs,
+// when the page must not yet say that nobody is kept.
 const SAVE_AT_ONCE = () => new MutationObserver((changes, observer) => {
   if (document.getElementById('result')?.hasAttribute('aria-busy') === false && document.getElementById('reading').textContent !== '') {
     observer.disconnect();
+    window.saidNone = !document.getElementById('people-none').hidden;
     document.getElementById('save-name').value = 'C';
     document.getElementById('save').requestSubmit();
   }
@@ -454,8 +456,8 @@ await check('people: listed though the browser is too busy to be idle; a save at
       await p.waitForFunction(() => document.querySelectorAll('#people-list li').length > 0 && !document.getElementById('people-clear').hidden);
       if (saveAtOnce) {
         const kept = JSON.parse(await stored(p)).people.map((person) => person.name);
-        if (kept.join() !== 'A,B,C' || JSON.stringify(await listed(p)) !== '["A","B","C"]') {
-          return `${busy ? 'busy' : 'idle'}: a save at once kept ${kept} and lists ${await listed(p)}`;
+        if (kept.join() !== 'A,B,C' || JSON.stringify(await listed(p)) !== '["A","B","C"]' || (await p.evaluate(() => window.saidNone))) {
+          return `${busy ? 'busy' : 'idle'}: a save at once kept ${kept} and lists ${await listed(p)}, said nobody ${await p.evaluate(() => window.saidNone)}`;
         }
       } else if ((await listed(p)).length !== 2 || (await p.evaluate(() => window.idleCame))) {
         return `listed ${await listed(p)} only once the late idle callback came`;
@@ -774,7 +776,13 @@ await check('site: installable from localhost, and reads with the network off', 
     const problem = differ(native(ALL_WORDS).stdout, await p.textContent('#reading'));
     await p.reload();
     await p.waitForSelector('#result:not([aria-busy])', { state: 'attached' });
-    return problem || differ(native(ALL_WORDS).stdout, await p.textContent('#reading')) || errors.join('; ');
+    const reloaded = differ(native(ALL_WORDS).stdout, await p.textContent('#reading'));
+    // The installed app opens on today's list as the file does.
+    await p.evaluate(() => localStorage.setItem('vessarin.people', '{"format":"vessarin-people","version":1,"people":[{"name":"A","words":["/d3,20"]}]}'));
+    await p.goto(`${origin}/`);
+    await p.waitForSelector('#people:not([aria-busy])', { state: 'attached' });
+    const first = await p.isVisible('#today-list button[aria-label="Aの結果を開く"]') ? '' : 'the app did not open on today\'s list';
+    return problem || reloaded || first || errors.join('; ');
   } finally {
     await persistent.close();
     server.close();
@@ -785,7 +793,8 @@ await check('site: installable from localhost, and reads with the network off', 
 // ---- The new states at phone and desktop sizes -------------------------------------------
 
 // Puts the page in each new state: people saved and listed, one being renamed, the
-// question before deleting all, today's list, and the steps shown; calls visit in each.
+// question before deleting all, today's list (asked for, and first on a page opened with no
+// link), 誕生日 unlike the birth date's day, and the steps shown; calls visit in each.
 async function eachState(target, viewport, visit) {
   const openSteps = () => target.evaluate(() => document.querySelectorAll('details.steps').forEach((d) => {
     d.open = true;
@@ -799,12 +808,15 @@ async function eachState(target, viewport, visit) {
     ['renaming', async () => target.click('#people-list li:first-child >> text=名前を変更')],
     ['asking before deleting all', async () => target.click('#people-clear')],
     ['today\'s list', async () => target.click('#people-today')],
+    ['today first', async () => {}, ''],
+    ['誕生日 unlike the birth date', async () => target.fill('#d-birth', '24')],
     ['the steps shown', openSteps],
     // The longest name's sums, and masters where the folding stops.
     ['long steps', openSteps, `?t=1990,9,29&s=${'Z'.repeat(50)},${'Y'.repeat(49)}&d=29,29`],
   ];
   for (const [state, act, query = ALL_LINK] of states) {
     await open(target, query, viewport);
+    await target.waitForSelector('#people:not([aria-busy])', { state: 'attached' });
     await act();
     const problem = await visit(state);
     if (problem) {
@@ -836,7 +848,7 @@ await check('the app\'s states at 320 px: targets, spacing, type sizes, no sidew
     if (root.scrollWidth > root.clientWidth) {
       return `the page is ${root.scrollWidth} px wide`;
     }
-    const scope = '#people, #save, #readings details.steps, #actions';
+    const scope = '#today-first, #group-d, #people, #save, #readings details.steps, #actions';
     const targets = [...document.querySelectorAll(`:is(${scope}) :is(button, input, summary), #actions button`)]
       .filter((element) => element.getClientRects().length > 0);
     for (const target of targets) {
@@ -870,7 +882,8 @@ await check('screenshots of the app\'s states at 320×568', async () => {
   let index = 0;
   return eachState(page, { width: 320, height: 568 }, async (state) => {
     index += 1;
-    const target = { 'the steps shown': '#readings', 'today\'s list': '#today-title' }[state] ?? '#people';
+    const target = { 'the steps shown': '#readings', 'today\'s list': '#today-title', 'today first': '#today-first',
+      '誕生日 unlike the birth date': '#group-d' }[state] ?? '#people';
     await page.locator(target).scrollIntoViewIfNeeded();
     await page.screenshot({ path: join(folder, `app-${index}-${state.replace(/\W+/g, '-')}.png`) });
     return '';

@@ -421,6 +421,10 @@ const opening = params.asked;
 // page is shown, so that nothing moves under it.
 const todayFirst = !opening && people.kept();
 document.documentElement.classList.toggle('opening', opening || todayFirst);
+// With no link and no one kept, the page says so from its first frame: that needs no core.
+if (!opening && !todayFirst) {
+  people.start(false);
+}
 ready.then(async () => {
   if (todayFirst && ready !== false) {
     people.start(true);

@@ -1,5 +1,5 @@
-// The people kept on this device: each a name the user chose and the words of a reading,
-// in the browser's localStorage alone. A reading is never stored: it is read again from the
+// The people kept on this device, listed and read for today: each a name the user chose and
+// the words of a reading, in the browser's localStorage alone. A reading is never stored: it is read again from the
 // words whenever a person is opened. Whatever goes wrong with the storage (disabled, full,
 // holding something this page did not write) is said plainly, and nothing saved before is
 // overwritten.
@@ -130,11 +130,13 @@ export function setUpPeople(hooks) {
   };
   byId('save-name').maxLength = NAME_LENGTH;
 
-  const say = (text) => {
+  // Says what a change did, brought into view; what the first read found is only shown,
+  // so that the page does not open scrolled down to it.
+  const say = (text, bring = true) => {
     const message = byId('people-message');
     message.textContent = text;
     message.hidden = text === '';
-    if (text !== '') {
+    if (text !== '' && bring) {
       message.scrollIntoView({ block: 'nearest' });
     }
   };
@@ -399,7 +401,7 @@ export function setUpPeople(hooks) {
     // change has read it already; today first opens on today's list.
     start(todayFirst) {
       if (!loaded) {
-        say(load());
+        say(load(), false);
         render();
       }
       if (todayFirst && people.length > 0) {
