@@ -87,16 +87,18 @@ const people = setUpPeople({
 let birthOwn = false;
 
 // Says under 誕生日 when it is not the birth date's day, with a button that takes that day,
-// or says the text given.
+// or says the text given. A day of more than a few characters, which no date has, is not
+// repeated: a link's field of a quarter of a million would take seconds to lay out.
 function noteBirth(text) {
   const day = fieldText(byId('t-day').value);
   const birth = fieldText(byId('d-birth').value);
-  const differ = text === undefined && day !== '' && birth !== '' && (/^\d+$/.test(day + birth) ? Number(day) !== Number(birth) : day !== birth);
+  const differ = text === undefined && day !== '' && day.length <= 10 && birth !== ''
+    && (/^\d+$/.test(day + birth) ? Number(day) !== Number(birth) : day !== birth);
   const note = text ?? (differ ? `生年月日では ${day} 日です` : '');
   if (byId('birth-note').textContent !== note) {
     byId('birth-note').textContent = note;
   }
-  byId('birth-take').textContent = `${day} 日にする`;
+  byId('birth-take').textContent = differ ? `${day} 日にする` : '';
   byId('birth-take').hidden = !differ;
 }
 
