@@ -236,7 +236,7 @@ const todayShown = (target) => target.$$eval('#today-list li', (items) => items.
 function todayExpected(name, words, birthDay, today) {
   const asked = words.filter((word) => word[1] !== 'd');
   const record = asked.length === 0 ? {} : nativeRecord(asked);
-  const numbers = [record.birth && `誕生数 ${record.birth.number}`, record.name && `姓名数 ${record.name.number}`].filter(Boolean).join('・');
+  const numbers = [record.birth && `誕生数 ${record.birth.number}`, record.name && `姓名数 ${record.name.number}`].filter(Boolean).join(' ');
   if (birthDay === null) {
     return [name, numbers, SAY.noBirthDay];
   }
@@ -299,7 +299,7 @@ for (const fixed of [null, new Date(2025, 0, 20, 10, 30)]) {
         }
         // The saved list shows the birth date and the numbers beside the name.
         const about = await p.locator('#people-list li').nth(index).locator('.about').allTextContents();
-        if ((about[0] ?? '') !== [born, expected[1]].filter(Boolean).join('　')) {
+        if ((about[0] ?? '') !== [born, expected[1]].filter(Boolean).join(' ')) {
           return `${name} listed with ${JSON.stringify(about)}`;
         }
       }

@@ -200,9 +200,14 @@ export function setUpPeople(hooks) {
     const open = button(person.name, () => hooks.open(person.words, personFor(person.words)), `${person.name}の結果を開く`);
     open.classList.add('person');
     const { record } = personFor(person.words);
-    const numbers = [record.birth && `誕生数 ${record.birth.number}`, record.name && `姓名数 ${record.name.number}`].filter(Boolean).join('・');
-    const about = [...beside, numbers].filter(Boolean).join('　');
-    return about === '' ? [open] : [open, element('span', about, 'about')];
+    const about = [...beside, record.birth && `誕生数 ${record.birth.number}`, record.name && `姓名数 ${record.name.number}`].filter(Boolean);
+    if (about.length === 0) {
+      return [open];
+    }
+    // Each piece wraps as a whole.
+    const pieces = element('span', '', 'about');
+    pieces.append(...about.map((piece, i) => element('span', i === 0 ? piece : ` ${piece}`)));
+    return [open, pieces];
   }
 
   function todayLine(person, today) {
