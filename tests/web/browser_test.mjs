@@ -999,20 +999,25 @@ await check('each letter of a long name keeps its digit under it at 320 px', asy
 // A cancelled share sheet is the person's choice: nothing is copied instead.
 await check('share: a cancelled share sheet copies nothing', async () => {
   await open(ALL_LINK);
-  await page.evaluate(() => {
+  await page.evaluate(async () => {
     navigator.share = () => {
       window.shareAsked = true;
       return Promise.reject(new DOMException('cancelled', 'AbortError'));
     };
-    return navigator.clipboard.writeText('untouched');
+    await navigator.clipboard.writeText('untouched');
+    const { writeText } = navigator.clipboard;
+    navigator.clipboard.writeText = (text) => {
+      window.copiedText = text;
+      return writeText.call(navigator.clipboard, text);
+    };
   });
   await page.click('#share');
-  // The sheet's answer is taken in the same task as the tap: by the next, a copy would have
-  // been written.
+  // The sheet's answer is taken in the microtasks after the tap: by the next task, a copy
+  // would have been asked for.
   await page.waitForFunction(() => window.shareAsked);
-  const clipboard = await page.evaluate(() => navigator.clipboard.readText());
+  const [clipboard, copiedText] = await page.evaluate(async () => [await navigator.clipboard.readText(), window.copiedText]);
   const notice = await page.isVisible('#notice');
-  return clipboard === 'untouched' && !notice ? '' : `clipboard ${clipboard}, notice shown ${notice}`;
+  return clipboard === 'untouched' && copiedText === undefined && !notice ? '' : `clipboard ${clipboard}, copied ${copiedText}, notice shown ${notice}`;
 });
 
 // Before 2023 a browser has no DecompressionStream: a shared link then shows the page and says
