@@ -1161,7 +1161,10 @@ await check('誕生日 follows the birth date\'s day, and says when it differs f
   await page.fill('#t-day', '27');
   await page.fill('#d-birth', '12月24日');
   await press();
-  return problemInView || expectReading(['/t2000,12,27', '/d12月24日,3']);
+  problem = problemInView || await expectReading(['/t2000,12,27', '/d12月24日,3']);
+  // A day longer than any date's is not repeated in the note.
+  await page.fill('#t-day', '3'.repeat(11));
+  return problem || (JSON.stringify(await note()) === '["",null]' ? '' : `a long day: ${await note()}`);
 });
 
 await check('明日 reads tomorrow\'s day reading, at the end of a month too', async () => {
