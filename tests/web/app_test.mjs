@@ -36,6 +36,18 @@ async function open(target, query = '', viewport = { width: 360, height: 780 }) 
   await target.waitForSelector('#month:not([aria-busy])', { state: 'attached' });
 }
 
+// Opens the page and waits until it has read the people kept in its storage.
+async function openWithPeople(target, query = '') {
+  await open(target, query);
+  await target.waitForSelector('#people:not([aria-busy])', { state: 'attached' });
+}
+
+// Keeps this document in the storage of the page's origin, as a page wrote it.
+async function keep(target, people) {
+  await open(target);
+  await target.evaluate((text) => localStorage.setItem('vessarin.people', text), JSON.stringify({ format: 'vessarin-people', version: 1, people }));
+}
+
 // A fresh context (and so an empty storage) with these scripts run before the page's.
 async function freshPage(...initScripts) {
   const fresh = await browser.newContext({ viewport: { width: 360, height: 780 }, acceptDownloads: true });
@@ -164,16 +176,17 @@ await check('people: saved, listed, opened with one tap, renamed and deleted', a
     if (JSON.stringify(kept.people) !== JSON.stringify([{ name: '加藤さん', words: ALL_WORDS }, { name: '妹', words: ['/t2009,2,9'] }])) {
       return `stored ${JSON.stringify(kept)}`;
     }
-    // Opened from a fresh empty page, each reading is read again from its words.
-    await open(p);
+    // Opened from a fresh empty page, each reading is read again from its words, for today.
+    await openWithPeople(p);
+    const today = await p.evaluate(() => new Date().getDate());
     await p.click('#people-list button.person >> text=加藤さん');
-    let problem = differ(native(ALL_WORDS).stdout, await p.textContent('#reading'));
+    let problem = differ(native(['/t1990,5,3', '/sKATOH,JUNPEI', `/d3,${today}`]).stdout, await p.textContent('#reading'));
     if (problem || (await p.inputValue('#s-surname')) !== 'KATOH') {
       return `opening 加藤さん: ${problem}`;
     }
     await p.click('#people-list button.person >> text=妹');
-    problem = differ(native(['/t2009,2,9']).stdout, await p.textContent('#reading'));
-    if (problem || (await p.inputValue('#s-surname')) !== '' || (await p.inputValue('#d-birth')) !== '') {
+    problem = differ(native(['/t2009,2,9', `/d9,${today}`]).stdout, await p.textContent('#reading'));
+    if (problem || (await p.inputValue('#s-surname')) !== '' || (await p.inputValue('#d-birth')) !== '9') {
       return `opening 妹 left the other fields or read otherwise: ${problem}`;
     }
     await p.click('button[aria-label="妹の名前を変更"]');
@@ -282,21 +295,151 @@ await check('people: 「すべて削除」 asks once more, and deletes only when
   }
 });
 
-await check('people: 「今日の日霊数」 gives every saved person today\'s day reading', async () => {
+// Today's list as shown: each person's name, the numbers beside it, and the day's line.
+const todayShown = (target) => target.$$eval('#today-list li', (items) => items.map((item) => [
+  item.querySelector('button.person').textContent, item.querySelector('.about')?.textContent ?? '', item.querySelector('p').textContent]));
+
+// The same line as the terminal program gives it for the birth day written in the case.
+function todayExpected(name, words, birthDay, today) {
+  const asked = words.filter((word) => word[1] !== 'd');
+  const record = asked.length === 0 ? {} : nativeRecord(asked);
+  const numbers = [record.birth && `誕生数 ${record.birth.number}`, record.name && `姓名数 ${record.name.number}`].filter(Boolean).join(' ');
+  if (birthDay === null) {
+    return [name, numbers, SAY.noBirthDay];
+  }
+  const { day } = nativeRecord([`/d${birthDay},${today}`]);
+  return [name, numbers, `日霊数 ${day.number} ${day.text}`];
+}
+
+await check('people: 「今日の運勢」 gives every saved person today\'s day reading, also after a link', async () => {
   const { fresh, page: p } = await freshPage();
   try {
     await saveReading(p, '?d=3,20', 'day');
     await saveReading(p, '?t=1990,5,17', 'birth');
     await saveReading(p, '?s=KATOH,JUNPEI', 'name');
+    // A link opens its reading, not today's list, which a tap then shows.
+    if (await p.isVisible('#today-first')) {
+      return 'today\'s list shown above a link\'s reading';
+    }
     await p.click('#people-today');
     const today = await p.evaluate(() => new Date().getDate());
-    const lines = await p.$$eval('#today-list li', (items) => items.map((item) => item.textContent));
-    const want = (birth) => {
-      const { day } = nativeRecord([`/d${birth},${today}`]);
-      return `日霊数 ${day.number}${day.text}`;
-    };
-    const expected = [`day ${want(3)}`, `birth ${want(17)}`, `name ${SAY.noBirthDay}`];
+    const lines = await todayShown(p);
+    const expected = [todayExpected('day', ['/d3,20'], 3, today), todayExpected('birth', ['/t1990,5,17'], 17, today),
+      todayExpected('name', ['/sKATOH,JUNPEI'], null, today)];
     return JSON.stringify(lines) === JSON.stringify(expected) ? '' : `${JSON.stringify(lines)}, expected ${JSON.stringify(expected)}`;
+  } finally {
+    await fresh.close();
+  }
+});
+
+// People as the page as it was kept them (version 1), with the birth day each must be read
+// from: the birth date's day wherever there is one.
+const KEPT = [
+  ['birth date only', ['/t2000,12,24'], 24, '2000 年 12 月 24 日生まれ'],
+  ['day only', ['/d17,5'], 17, '17 日生まれ'],
+  ['both agreeing', ['/t1990,5,3', '/sKATOH,JUNPEI', '/d3,20'], 3, '1990 年 5 月 3 日生まれ'],
+  ['both disagreeing', ['/t2000,12,24', '/sSUZUKI,HANAKO', '/d3,3'], 24, '2000 年 12 月 24 日生まれ'],
+  ['neither', ['/sITOH,KEN'], null, ''],
+];
+for (const fixed of [null, new Date(2025, 0, 20, 10, 30)]) {
+  await check(`people: each is read from their own birth day, opened on today's list (${fixed ? 'on 2025-01-20' : 'today'})`, async () => {
+    const { fresh, page: p, errors } = await freshPage();
+    try {
+      if (fixed) {
+        await fresh.clock.setFixedTime(fixed);
+      }
+      await keep(p, KEPT.map(([name, words]) => ({ name, words })));
+      await openWithPeople(p);
+      const now = await p.evaluate(() => [new Date().getMonth() + 1, new Date().getDate()]);
+      const today = now[1];
+      // Today first: at the top of the page, above the form, with the device's date.
+      const [first, form] = await Promise.all(['#today-first', '#form'].map((id) => p.locator(id).boundingBox()));
+      const title = await p.textContent('#today-title');
+      if (!(await p.isVisible('#today-first')) || first.y > 300 || first.y + first.height > form.y || !title.includes(`${now[0]} 月 ${today} 日`)) {
+        return `today's list at ${JSON.stringify(first)}, the form at ${form?.y}, titled ${title}`;
+      }
+      const lines = await todayShown(p);
+      for (const [index, [name, words, birthDay, born]] of KEPT.entries()) {
+        const expected = todayExpected(name, words, birthDay, today);
+        if (JSON.stringify(lines[index]) !== JSON.stringify(expected)) {
+          return `${name}: ${JSON.stringify(lines[index])}, expected ${JSON.stringify(expected)}`;
+        }
+        // The saved list shows the birth date and the numbers beside the name.
+        const about = await p.locator('#people-list li').nth(index).locator('.about').allTextContents();
+        if ((about[0] ?? '') !== [born, expected[1]].filter(Boolean).join(' ')) {
+          return `${name} listed with ${JSON.stringify(about)}`;
+        }
+      }
+      for (const [name, words, birthDay] of KEPT) {
+        await p.click(`#today-list button[aria-label="${name}の結果を開く"]`);
+        const asked = [...words.filter((word) => word[1] !== 'd'), ...(birthDay === null ? [] : [`/d${birthDay},${today}`])];
+        const problem = differ(native(asked).stdout, await p.textContent('#reading'));
+        if (problem) {
+          return `opening ${name}: ${problem}`;
+        }
+        const note = await p.textContent('#birth-note');
+        const want = name === 'both disagreeing' ? '保存した誕生日は 3 日です。生年月日の 24 日で占います。' : '';
+        if (note !== want || (want && !(await p.isVisible('#birth-note')))) {
+          return `opening ${name}, the note under 誕生日 says ${JSON.stringify(note)}`;
+        }
+      }
+      return errors.join('; ');
+    } finally {
+      await fresh.close();
+    }
+  });
+}
+
+await check('people: 今日 for one person, then a second typed and saved, gives the second her own day', async () => {
+  const { fresh, page: p } = await freshPage();
+  try {
+    await fresh.clock.setFixedTime(new Date(2025, 1, 3, 9));
+    await open(p);
+    for (const [id, value] of Object.entries({ 't-year': '1990', 't-month': '5', 't-day': '3' })) {
+      await p.fill(`#${id}`, value);
+    }
+    await p.click('#today');
+    await p.waitForFunction(() => document.getElementById('reading').textContent !== '');
+    for (const [id, value] of Object.entries({ 't-year': '2000', 't-month': '12', 't-day': '24', 's-surname': 'SUZUKI', 's-given': 'HANAKO' })) {
+      await p.fill(`#${id}`, value);
+    }
+    await p.click('#submit');
+    const words = ['/t2000,12,24', '/sSUZUKI,HANAKO', '/d24,3'];
+    const problem = differ(native(words).stdout, await p.textContent('#reading'));
+    if (problem) {
+      return `the second reading: ${problem}`;
+    }
+    await save(p, 'すずき はなこ');
+    const kept = JSON.parse(await stored(p)).people;
+    if (JSON.stringify(kept) !== JSON.stringify([{ name: 'すずき はなこ', words }])) {
+      return `saved ${JSON.stringify(kept)}`;
+    }
+    await p.click('#people-today');
+    const [line] = await todayShown(p);
+    const { day } = nativeRecord(['/d24,3']);
+    return line[2] === `日霊数 ${day.number} ${day.text}` && day.number === 9 ? '' : `today's list: ${line}`;
+  } finally {
+    await fresh.close();
+  }
+});
+
+await check('people: 「今日の運勢」 follows the device\'s date past midnight, and the reading shown stays', async () => {
+  const { fresh, page: p } = await freshPage();
+  try {
+    await fresh.clock.setFixedTime(new Date(2025, 0, 31, 23, 58));
+    await keep(p, [{ name: 'A', words: ['/t1990,5,3', '/d3,20'] }]);
+    await openWithPeople(p);
+    await p.click('#today-list button.person');
+    const shown = [await p.textContent('#reading'), p.url()];
+    await fresh.clock.setFixedTime(new Date(2025, 1, 1, 0, 2));
+    await p.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+    const title = await p.textContent('#today-title');
+    const [line] = await todayShown(p);
+    if (!title.includes('2 月 1 日') || JSON.stringify(line) !== JSON.stringify(todayExpected('A', ['/t1990,5,3'], 3, 1))) {
+      return `after midnight: ${title}, ${line}`;
+    }
+    const problem = differ(native(['/t1990,5,3', '/d3,31']).stdout, await p.textContent('#reading'));
+    return problem || (p.url() === shown[1] && shown[0] === (await p.textContent('#reading')) ? '' : `the address became ${p.url()}`);
   } finally {
     await fresh.close();
   }
@@ -346,6 +489,65 @@ await check('people: a link is answered before the storage is read', async () =>
   try {
     await open(p, ALL_LINK);
     return (await p.evaluate(() => window.readBeforeStorage)) === true ? '' : 'the storage was read first';
+  } finally {
+    await fresh.close();
+  }
+});
+
+// A browser too busy to be idle: its idle callbacks come 3 s late.
+const BUSY = () => {
+  window.idleCame = false;
+  window.requestIdleCallback = (callback) => setTimeout(() => {
+    window.idleCame = true;
+    callback({ didTimeout: true, timeRemaining: () => 0 });
+  }, 3000);
+};
+// A save made at once: in the same task as the reading is shown, before anything else runs,
+// when the page must not yet say that nobody is kept.
+const SAVE_AT_ONCE = () => new MutationObserver((changes, observer) => {
+  if (document.getElementById('result')?.hasAttribute('aria-busy') === false && document.getElementById('reading').textContent !== '') {
+    observer.disconnect();
+    window.saidNone = !document.getElementById('people-none').hidden;
+    document.getElementById('save-name').value = 'C';
+    document.getElementById('save').requestSubmit();
+  }
+}).observe(document, { attributes: true, subtree: true, attributeFilter: ['aria-busy'] });
+
+await check('people: listed though the browser is too busy to be idle; a save at once keeps those stored', async () => {
+  const two = [{ name: 'A', words: ['/t1990,5,3'] }, { name: 'B', words: ['/d3,20'] }];
+  for (const [busy, saveAtOnce] of [[true, false], [true, true], [false, true]]) {
+    const { fresh, page: p } = await freshPage(...(busy ? [BUSY] : []), ...(saveAtOnce ? [SAVE_AT_ONCE] : []));
+    try {
+      await keep(p, two);
+      await open(p, ALL_LINK);
+      await p.waitForFunction(() => document.querySelectorAll('#people-list li').length > 0 && !document.getElementById('people-clear').hidden);
+      if (saveAtOnce) {
+        const kept = JSON.parse(await stored(p)).people.map((person) => person.name);
+        if (kept.join() !== 'A,B,C' || JSON.stringify(await listed(p)) !== '["A","B","C"]' || (await p.evaluate(() => window.saidNone))) {
+          return `${busy ? 'busy' : 'idle'}: a save at once kept ${kept} and lists ${await listed(p)}, said nobody ${await p.evaluate(() => window.saidNone)}`;
+        }
+      } else if ((await listed(p)).length !== 2 || (await p.evaluate(() => window.idleCame))) {
+        return `listed ${await listed(p)} only once the late idle callback came`;
+      }
+    } finally {
+      await fresh.close();
+    }
+  }
+  return '';
+});
+
+await check('people: a name of 100 characters is kept and read back, one of 101 is not the page\'s', async () => {
+  const { fresh, page: p } = await freshPage();
+  try {
+    const longest = '山'.repeat(100);
+    await saveReading(p, '?d=3,20', longest);
+    await openWithPeople(p);
+    if (JSON.stringify(await listed(p)) !== JSON.stringify([longest]) || (await message(p)) !== null) {
+      return `read back: ${await listed(p)}, ${await message(p)}`;
+    }
+    await keep(p, [{ name: `${longest}川`, words: ['/d3,20'] }]);
+    await openWithPeople(p);
+    return (await message(p)) === SAY.foreign ? '' : `101 characters: ${await message(p)}`;
   } finally {
     await fresh.close();
   }
@@ -828,13 +1030,15 @@ await check('site: installable from localhost, and reads with the network off', 
     await p.reload();
     await p.waitForFunction(() => navigator.serviceWorker.controller !== null);
     const session = await persistent.newCDPSession(p);
+    // The browser judges the page installable once it has the manifest and its icons: asked
+    // again at each frame until it says so, for as long as a test may take.
     let installability = [];
-    for (let attempt = 0; attempt < 20; attempt += 1) {
+    for (const until = Date.now() + 30000; Date.now() < until;) {
       ({ installabilityErrors: installability } = await session.send('Page.getInstallabilityErrors'));
       if (installability.length === 0) {
         break;
       }
-      await p.waitForTimeout(250);
+      await p.evaluate(() => new Promise(requestAnimationFrame));
     }
     if (installability.length > 0) {
       return `installability: ${JSON.stringify(installability)}`;
@@ -845,7 +1049,13 @@ await check('site: installable from localhost, and reads with the network off', 
     const problem = differ(native(ALL_WORDS).stdout, await p.textContent('#reading'));
     await p.reload();
     await p.waitForSelector('#result:not([aria-busy])', { state: 'attached' });
-    return problem || differ(native(ALL_WORDS).stdout, await p.textContent('#reading')) || errors.join('; ');
+    const reloaded = differ(native(ALL_WORDS).stdout, await p.textContent('#reading'));
+    // The installed app opens on today's list as the file does.
+    await p.evaluate(() => localStorage.setItem('vessarin.people', '{"format":"vessarin-people","version":1,"people":[{"name":"A","words":["/d3,20"]}]}'));
+    await p.goto(`${origin}/`);
+    await p.waitForSelector('#people:not([aria-busy])', { state: 'attached' });
+    const first = await p.isVisible('#today-list button[aria-label="Aの結果を開く"]') ? '' : 'the app did not open on today\'s list';
+    return problem || reloaded || first || errors.join('; ');
   } finally {
     await persistent.close();
     server.close();
@@ -856,7 +1066,8 @@ await check('site: installable from localhost, and reads with the network off', 
 // ---- The new states at phone and desktop sizes -------------------------------------------
 
 // Puts the page in each new state: people saved and listed, one being renamed, the
-// question before deleting all, today's list, and the steps shown; calls visit in each.
+// question before deleting all, today's list (asked for, and first on a page opened with no
+// link), 誕生日 unlike the birth date's day, and the steps shown; calls visit in each.
 async function eachState(target, viewport, visit) {
   const openSteps = () => target.evaluate(() => document.querySelectorAll('details.steps').forEach((d) => {
     d.open = true;
@@ -871,12 +1082,15 @@ async function eachState(target, viewport, visit) {
     ['asking before deleting all', async () => target.click('#people-clear')],
     ['today\'s list', async () => target.click('#people-today')],
     ['a deletion to undo', async () => target.click('#people-list li:first-child >> text=削除')],
+    ['today first', async () => {}, ''],
+    ['誕生日 unlike the birth date', async () => target.fill('#d-birth', '24')],
     ['the steps shown', openSteps],
     // The longest name's sums, and masters where the folding stops.
     ['long steps', openSteps, `?t=1990,9,29&s=${'Z'.repeat(50)},${'Y'.repeat(49)}&d=29,29`],
   ];
   for (const [state, act, query = ALL_LINK] of states) {
     await open(target, query, viewport);
+    await target.waitForSelector('#people:not([aria-busy])', { state: 'attached' });
     await act();
     const problem = await visit(state);
     if (problem) {
@@ -908,7 +1122,7 @@ await check('the app\'s states at 320 px: targets, spacing, type sizes, no sidew
     if (root.scrollWidth > root.clientWidth) {
       return `the page is ${root.scrollWidth} px wide`;
     }
-    const scope = '#people, #save, #readings details.steps, #actions';
+    const scope = '#today-first, #group-d, #people, #save, #readings details.steps, #actions';
     const targets = [...document.querySelectorAll(`:is(${scope}) :is(button, input, summary), #actions button`)]
       .filter((element) => element.getClientRects().length > 0);
     for (const target of targets) {
@@ -942,7 +1156,8 @@ await check('screenshots of the app\'s states at 320×568', async () => {
   let index = 0;
   return eachState(page, { width: 320, height: 568 }, async (state) => {
     index += 1;
-    const target = { 'the steps shown': '#readings', 'today\'s list': '#today-title' }[state] ?? '#people';
+    const target = { 'the steps shown': '#readings', 'today\'s list': '#today-title', 'today first': '#today-first',
+      '誕生日 unlike the birth date': '#group-d' }[state] ?? '#people';
     await page.locator(target).scrollIntoViewIfNeeded();
     await page.screenshot({ path: join(folder, `app-${index}-${state.replace(/\W+/g, '-')}.png`) });
     return '';

@@ -468,7 +468,10 @@ await check('long links are answered without a core call a value or a frozen tab
     for (const [name, query, message, refusals] of LONG_LINKS) {
       await other.goto(pageUrl + query, { timeout: 60000 });
       await other.waitForSelector('#result:not([aria-busy])', { state: 'attached', timeout: 60000 });
-      await other.waitForTimeout(50);
+      // The page's last step after a link is reading its people; the long tasks observed
+      // are reported once the browser is idle after it.
+      await other.waitForSelector('#people:not([aria-busy])', { state: 'attached', timeout: 60000 });
+      await other.evaluate(() => new Promise((resolve) => requestIdleCallback(resolve)));
       const got = await other.evaluate(() => ({
         composed: window.composed,
         longest: window.longest,
@@ -972,7 +975,7 @@ await check('keyboard: Tab through the fields in order; Enter moves on as docs/w
   await open();
   await page.keyboard.press('Tab');
   const order = [];
-  const want = ['t-era', ...FIELDS, 'today', 'submit'];
+  const want = ['t-era', ...FIELDS, 'today', 'tomorrow', 'submit'];
   for (let i = 0; i < want.length; ++i) {
     order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
     await page.keyboard.press('Tab');
@@ -1211,15 +1214,25 @@ await check('each letter of a long name keeps its digit under it at 320 px', asy
 // A cancelled share sheet is the person's choice: nothing is copied instead.
 await check('share: a cancelled share sheet copies nothing', async () => {
   await open(ALL_LINK);
-  await page.evaluate(() => {
-    navigator.share = () => Promise.reject(new DOMException('cancelled', 'AbortError'));
-    return navigator.clipboard.writeText('untouched');
+  await page.evaluate(async () => {
+    navigator.share = () => {
+      window.shareAsked = true;
+      return Promise.reject(new DOMException('cancelled', 'AbortError'));
+    };
+    await navigator.clipboard.writeText('untouched');
+    const { writeText } = navigator.clipboard;
+    navigator.clipboard.writeText = (text) => {
+      window.copiedText = text;
+      return writeText.call(navigator.clipboard, text);
+    };
   });
   await page.click('#share');
-  await page.waitForTimeout(100);
-  const clipboard = await page.evaluate(() => navigator.clipboard.readText());
+  // The sheet's answer is taken in the microtasks after the tap: by the next task, a copy
+  // would have been asked for.
+  await page.waitForFunction(() => window.shareAsked);
+  const [clipboard, copiedText] = await page.evaluate(async () => [await navigator.clipboard.readText(), window.copiedText]);
   const notice = await page.isVisible('#notice');
-  return clipboard === 'untouched' && !notice ? '' : `clipboard ${clipboard}, notice shown ${notice}`;
+  return clipboard === 'untouched' && copiedText === undefined && !notice ? '' : `clipboard ${clipboard}, copied ${copiedText}, notice shown ${notice}`;
 });
 
 // Before 2023 a browser has no DecompressionStream: a shared link then shows the page and says
@@ -1261,7 +1274,10 @@ await check('a reading is announced once, briefly, and the text is in no live re
       byId(id).value = value;
     }
     byId('form').requestSubmit();
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    await new Promise((resolve) => {
+      const shown = () => (byId('summary').hidden ? requestAnimationFrame(shown) : resolve());
+      shown();
+    });
     const last = [...new Set(announced)].filter(Boolean);
     return last.join() === '誕生数 9、日霊数 5' ? '' : `announced ${JSON.stringify(announced)}`;
   });
@@ -1320,6 +1336,62 @@ await check('今日 without any birthday focuses the birthday and says why', asy
   await page.fill('#d-birth', '3');
   await press();
   return expectReading(['/sKATOH,JUNPEI', `/d3,${got.values['d-target']}`]);
+});
+
+// 誕生日 takes the birth date's day until it is typed in; as the page filled it, it asks for
+// no day reading alone; where the two differ, a note under it says so and offers the day.
+await check('誕生日 follows the birth date\'s day, and says when it differs from it', async () => {
+  await open('', { width: 320, height: 568 });
+  const note = () => page.evaluate(() => [document.getElementById('birth-note').textContent,
+    document.getElementById('birth-take').hidden ? null : document.getElementById('birth-take').textContent]);
+  if ((await page.textContent('label:has(#d-birth)')).trim() !== '誕生日（日にち）  日') {
+    return `labelled ${await page.textContent('label:has(#d-birth)')}`;
+  }
+  await fillAndRead(birth('2000', '12', '２4'));
+  let problem = await expectReading(['/t2000,12,24']);
+  if (problem || (await page.inputValue('#d-birth')) !== '24') {
+    return `a filled 誕生日 alone: ${problem}, 誕生日 ${await page.inputValue('#d-birth')}`;
+  }
+  await page.fill('#t-day', '25');
+  await page.fill('#d-target', '3');
+  await press();
+  problem = await expectReading(['/t2000,12,25', '/d25,3']);
+  if (problem) {
+    return `after the day changed: ${problem}`;
+  }
+  await page.fill('#d-birth', '3');
+  if (JSON.stringify(await note()) !== '["生年月日では 25 日です","25 日にする"]') {
+    return `typed 3: ${await note()}`;
+  }
+  const problemInView = await inWindow(['d-birth', 'birth-take']);
+  await page.fill('#t-day', '26');
+  if ((await page.inputValue('#d-birth')) !== '3' || JSON.stringify(await note()) !== '["生年月日では 26 日です","26 日にする"]') {
+    return `typed in, then the day changed: ${await page.inputValue('#d-birth')}, ${await note()}`;
+  }
+  await page.click('#birth-take');
+  if ((await page.inputValue('#d-birth')) !== '26' || JSON.stringify(await note()) !== '["",null]') {
+    return `taken: ${await page.inputValue('#d-birth')}, ${await note()}`;
+  }
+  // Taken, it follows the birth date again; a date typed whole is read as the core reads it.
+  await page.fill('#t-day', '27');
+  await page.fill('#d-birth', '12月24日');
+  await press();
+  problem = problemInView || await expectReading(['/t2000,12,27', '/d12月24日,3']);
+  // A day longer than any date's is not repeated in the note.
+  await page.fill('#t-day', '3'.repeat(11));
+  return problem || (JSON.stringify(await note()) === '["",null]' ? '' : `a long day: ${await note()}`);
+});
+
+await check('明日 reads tomorrow\'s day reading, at the end of a month too', async () => {
+  await page.clock.setFixedTime(new Date(2025, 0, 31, 22));
+  await open('?t=1990,5,3');
+  await page.click('#tomorrow');
+  const problem = await expectReading(['/t1990,5,3', '/d3,1']);
+  if (problem) {
+    return problem;
+  }
+  await page.click('#today');
+  return expectReading(['/t1990,5,3', '/d3,31']);
 });
 
 await check('the copy buttons copy the terminal text and the command line, byte for byte', async () => {
@@ -1803,7 +1875,10 @@ await check('served over HTTP, the page asks for nothing but itself', async () =
     const address = `http://127.0.0.1:${server.address().port}/vessarin.html`;
     await page.goto(`${address}${ALL_LINK}`);
     await page.waitForFunction(() => document.getElementById('reading').textContent !== '');
-    await page.waitForTimeout(300);
+    // Whatever the page would ask for it asks once loaded and its people read.
+    await page.waitForLoadState('load');
+    await page.waitForSelector('#people:not([aria-busy])', { state: 'attached' });
+    await page.evaluate(() => new Promise((resolve) => requestIdleCallback(resolve)));
     const problem = await expectReading(ALL_WORDS);
     return problem || (served.length === 1 ? '' : `the server was asked for ${served}`);
   } finally {

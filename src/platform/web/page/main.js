@@ -42,6 +42,7 @@ let ready = loadModule(byId('core').textContent).then(
     ready = false;
   },
 );
+const loaded = ready;
 const form = byId('form');
 const reading = byId('reading');
 
@@ -59,9 +60,11 @@ let shown = null;
 
 // The people kept on this device open their words as a shared link's are read.
 const KANA_IDS = ['s-surname-kana', 's-given-kana'];
+// A person opened is read for today, from their birth day: the birth date's, which 誕生日
+// then follows, or else the one their /d word gives.
 const peopleHooks = {
   recordOf,
-  open(words) {
+  open(words, { day, saved }) {
     const { values } = fieldsOfQuery(paramsOf(queryOf(textsOfPerson(words))), firstRefused);
     for (const id of [...GROUPS.flatMap((group) => group.fields), ...KANA_IDS]) {
       byId(id).value = values[id] ?? '';
@@ -70,10 +73,54 @@ const peopleHooks = {
     byId('s-given-spellings').hidden = true;
     // The saved words carry the western year, as a link does.
     yearFilledByLink();
+    byId('d-birth').value = day ?? '';
+    byId('d-target').value = day === null ? '' : String(new Date().getDate());
+    birthOwn = values['t-day'] === undefined && day !== null;
+    noteBirth(saved !== null && day !== null && String(Number(saved)) !== day ? `保存した誕生日は ${saved} 日です。生年月日の ${day} 日で占います。` : undefined);
     setText('link-note', '');
     read(textsOfForm());
   },
 };
+
+// Whether 誕生日 holds what the user typed (or what a link's or a person's /d word gave)
+// rather than the birth date's day, which the page put there and which follows it.
+let birthOwn = false;
+
+// Says under 誕生日 when it is not the birth date's day, with a button that takes that day,
+// or says the text given. A day of more than a few characters, which no date has, is not
+// repeated: a link's field of a quarter of a million would take seconds to lay out.
+function noteBirth(text) {
+  const day = fieldText(byId('t-day').value);
+  const birth = fieldText(byId('d-birth').value);
+  const differ = text === undefined && day !== '' && day.length <= 10 && birth !== ''
+    && (/^\d+$/.test(day + birth) ? Number(day) !== Number(birth) : day !== birth);
+  const note = text ?? (differ ? `生年月日では ${day} 日です` : '');
+  if (byId('birth-note').textContent !== note) {
+    byId('birth-note').textContent = note;
+  }
+  byId('birth-take').textContent = differ ? `${day} 日にする` : '';
+  byId('birth-take').hidden = !differ;
+}
+
+byId('t-day').addEventListener('input', () => {
+  if (!birthOwn) {
+    byId('d-birth').value = fieldText(byId('t-day').value);
+  }
+  noteBirth();
+});
+byId('d-birth').addEventListener('input', () => {
+  birthOwn = byId('d-birth').value.trim() !== '';
+  noteBirth();
+  if (!byId('birth-take').hidden) {
+    bringIntoView(byId('d-birth'), byId('birth-take'));
+  }
+});
+byId('birth-take').addEventListener('click', () => {
+  byId('d-birth').value = fieldText(byId('t-day').value);
+  birthOwn = false;
+  noteBirth();
+  byId('d-birth').focus();
+});
 
 // The name the save form suggests for a reading: the kana as typed, or the romaji.
 function suggestedName(record) {
@@ -266,6 +313,10 @@ function textsOfForm() {
   for (const { letter, fields } of GROUPS) {
     texts[letter] = groupText(fields.map((id) => (id === 't-year' ? yearOfForm().text : byId(id).value)));
   }
+  // 誕生日 as the page filled it asks for no day reading alone.
+  if (!birthOwn && fieldText(byId('d-target').value) === '') {
+    texts.d = null;
+  }
   return texts;
 }
 
@@ -283,11 +334,13 @@ form.addEventListener('submit', async (event) => {
   read(textsOfForm(), yearOfForm().refusal);
 });
 
-// Today's day reading in one tap: today's day of the month as the day to read, the birth
-// date's day as the birthday when none is given, and the form read. Without any birthday
-// there is no day reading, and the birthday field says so and takes the focus.
-byId('today').addEventListener('click', () => {
-  byId('d-target').value = String(new Date().getDate());
+// Today's day reading in one tap (明日, tomorrow's): that day of the month as the day to
+// read, the birth date's day as the birthday when none is given, and the form read. Without
+// any birthday there is no day reading, and the birthday field says so and takes the focus.
+const readDay = (ahead) => {
+  const date = new Date();
+  date.setDate(date.getDate() + ahead);
+  byId('d-target').value = String(date.getDate());
   const birthDay = byId('d-birth');
   if (fieldText(birthDay.value) === '') {
     birthDay.value = fieldText(byId('t-day').value);
@@ -300,7 +353,9 @@ byId('today').addEventListener('click', () => {
     return;
   }
   form.requestSubmit();
-});
+};
+byId('today').addEventListener('click', () => readDay(0));
+byId('tomorrow').addEventListener('click', () => readDay(1));
 
 // Copies a text byte for byte and says so in the notice next to the button pressed, brought
 // into view with it; where the clipboard cannot be written to, the browser's copy command
@@ -366,14 +421,20 @@ function setUpLate() {
   people.shown(...offered);
   setUpShare(shareHooks);
   setUpNameFields();
-  if (ready !== false) {
-    updateMonth = setUpCalendar({ recordOf });
-    // The people kept on this device are read only once a link has been answered, and once
-    // the browser is idle: after an address of megabytes, the first look at the storage
-    // otherwise waits hundreds of milliseconds for the browser's own process.
-    (window.requestIdleCallback ?? setTimeout)(() => people.start());
-  }
-  byId('month').removeAttribute('aria-busy');
+  // The month and the people's numbers need the core, and so wait for it.
+  loaded.then(() => {
+    if (ready !== false) {
+      updateMonth = setUpCalendar({ recordOf });
+      // The people kept on this device are read only once a link has been answered, once the
+      // browser is idle or 200 ms after, whichever comes first: after an address of
+      // megabytes, the first look at the storage waits hundreds of milliseconds for the
+      // browser's own process, and a busy browser may not be idle for seconds.
+      const start = () => people.start(false);
+      window.requestIdleCallback?.(start);
+      setTimeout(start, 200);
+    }
+    byId('month').removeAttribute('aria-busy');
+  });
 }
 
 // The index of the first of these words that the core refuses, or -1: the core stops at the
@@ -409,8 +470,21 @@ function pause() {
 // is laid out and in view, so that nothing moves once it is shown.
 const params = paramsOf(location.search);
 const opening = params.asked;
-document.documentElement.classList.toggle('opening', opening);
+// With no link, the page opens on today's list of the people kept here, drawn before the
+// page is shown, so that nothing moves under it: the parts that keep them come at once.
+if (!opening) {
+  setUpLate();
+}
+const todayFirst = !opening && people.kept();
+document.documentElement.classList.toggle('opening', opening || todayFirst);
+// With no link and no one kept, the page says so from its first frame: that needs no core.
+if (!opening && !todayFirst) {
+  people.start(false);
+}
 ready.then(async () => {
+  if (todayFirst && ready !== false) {
+    people.start(true);
+  }
   // A long link is read in turns, so that the page never stops answering for long.
   const link = ready === false || !opening ? null : await fieldsOfQueryInTurns(params, firstRefused, pause);
   // Shown again in the same task as the reading, before the next frame: a hidden field
@@ -424,6 +498,8 @@ ready.then(async () => {
       byId(id).value = value.length > LONGEST_FIELD ? value.slice(0, LONGEST_FIELD) : value;
     }
     yearFilledByLink();
+    birthOwn = byId('d-birth').value !== '';
+    noteBirth();
     read(textsOfForm());
     setText('link-note', cut ? CUT_AT_NUL : '');
   }

@@ -1,9 +1,9 @@
-// The people kept on this device: each a name the user chose and the words of a reading,
-// in the browser's localStorage alone. A reading is never stored: it is read again from the
+// The people kept on this device, listed and read for today: each a name the user chose and
+// the words of a reading, in the browser's localStorage alone. A reading is never stored: it is read again from the
 // words whenever a person is opened. Whatever goes wrong with the storage (disabled, full,
 // holding something this page did not write) is said plainly, and nothing saved before is
 // overwritten.
-import { fieldsOf } from './form.js';
+import { fieldText, fieldsOf } from './form.js';
 import { download } from './share.js';
 
 const KEY = 'vessarin.people';
@@ -72,12 +72,21 @@ export function textsOf(words) {
   return Object.fromEntries(words.map((word) => [word[1], word.slice(2)]));
 }
 
-// The birth day a person's words give for today's day reading: that of the /d word, or
-// else the day of the birth date; null when neither is there.
-export function birthDayOf(words) {
+// What the core reads of a person's words: the record of their birth date and name, and
+// their birth day, which is the day of the birth date; the /d word's own birth day counts
+// only without a birth date (saved is that day as the words hold it, or null). A saved /d
+// word's target day is never read: a person is read for the day asked about.
+export function personOf(words, recordOf) {
   const texts = textsOf(words);
-  const day = texts.d != null ? fieldsOf('d', texts.d)[0] : texts.t != null ? fieldsOf('t', texts.t)[2] : '';
-  return day.trim() === '' ? null : day.trim();
+  const saved = texts.d == null ? null : fieldText(fieldsOf('d', texts.d)[0]) || null;
+  const asked = words.filter((word) => word[1] !== 'd');
+  let record = {};
+  try {
+    record = asked.length === 0 ? {} : recordOf(asked);
+  } catch {
+    // Words that this page did not save (from a file) may be refused: the name stays listed.
+  }
+  return { record, saved, day: record.birth ? String(record.birth.day) : saved };
 }
 
 // The storage, or null where the browser keeps none (reading the property itself throws
@@ -92,29 +101,50 @@ function storage() {
   }
 }
 
-// hooks.open(words) reads a person's words as a shared link's are read; hooks.recordOf
-// is the page's way to the core.
+// The date on the device, and today's heading for it.
+const WEEK = '日月火水木金土';
+const dateText = (date) => `${date.getMonth() + 1} 月 ${date.getDate()} 日（${WEEK[date.getDay()]}）`;
+
+// hooks.open(words, person) reads a person for today, person being what personOf gives;
+// hooks.recordOf is the page's way to the core.
 export function setUpPeople(hooks) {
   let people = [];
+  // Whether the storage has been read: until then a change is made to the list as stored.
+  let loaded = false;
   // The words of the reading shown, or null.
   let shownWords = null;
   // Set when the storage holds what this page did not write: it is then never written,
   // except by 「すべて削除」, which the user asked for.
   let foreign = false;
   let editing = -1;
+  // The date today's list was drawn for, or null while it is not shown.
+  let todayShown = null;
+  // What the core reads of each person, by their words, which do not change.
+  const read = new Map();
+  const personFor = (words) => {
+    const key = words.join('\0');
+    if (!read.has(key)) {
+      read.set(key, personOf(words, hooks.recordOf));
+    }
+    return read.get(key);
+  };
   byId('save-name').maxLength = NAME_LENGTH;
 
-  const say = (text) => {
+  // Says what a change did, brought into view; what the first read found is only shown,
+  // so that the page does not open scrolled down to it.
+  const say = (text, bring = true) => {
     const message = byId('people-message');
     message.textContent = text;
     message.hidden = text === '';
-    if (text !== '') {
+    if (text !== '' && bring) {
       message.scrollIntoView({ block: 'nearest' });
     }
   };
 
   // Reads the list again from the storage, and says what keeps it from being read.
   function load() {
+    loaded = true;
+    byId('people').removeAttribute('aria-busy');
     foreign = false;
     const store = storage();
     if (store === null) {
@@ -132,8 +162,16 @@ export function setUpPeople(hooks) {
     return '';
   }
 
-  // Writes the list that would follow a change, and takes it only once it is stored.
-  function store(next) {
+  // Writes the list that change(list) makes of the stored list, and takes it only once it
+  // is stored. A change made before the storage was first read is made to what it holds,
+  // which it then never replaces.
+  function store(change) {
+    if (!loaded) {
+      const said = load();
+      render();
+      say(said);
+    }
+    const next = change(people);
     const place = storage();
     if (place === null) {
       say(SAY.disabled);
@@ -157,20 +195,36 @@ export function setUpPeople(hooks) {
     return true;
   }
 
+  // A person's name, which opens their reading for today, and their numbers beside it.
+  function opener(person, ...beside) {
+    const open = button(person.name, () => hooks.open(person.words, personFor(person.words)), `${person.name}の結果を開く`);
+    open.classList.add('person');
+    const { record } = personFor(person.words);
+    const about = [...beside, record.birth && `誕生数 ${record.birth.number}`, record.name && `姓名数 ${record.name.number}`].filter(Boolean);
+    if (about.length === 0) {
+      return [open];
+    }
+    // Each piece wraps as a whole.
+    const pieces = element('span', '', 'about');
+    pieces.append(...about.map((piece, i) => element('span', i === 0 ? piece : ` ${piece}`)));
+    return [open, pieces];
+  }
+
   function todayLine(person, today) {
-    const day = birthDayOf(person.words);
+    const { day } = personFor(person.words);
     const item = element('li');
-    item.append(element('span', person.name, 'who'), ' ');
-    if (day === null) {
-      item.append(element('span', SAY.noBirthDay, 'none'));
-      return item;
-    }
+    item.append(...opener(person));
+    let reading = null;
     try {
-      const { day: reading } = hooks.recordOf([`/d${day},${today}`]);
-      item.append(element('span', `日霊数 ${reading.number}`, 'today-number'), element('span', reading.text, 'sentence'));
+      reading = day === null ? null : hooks.recordOf([`/d${day},${today}`]).day;
     } catch {
-      item.append(element('span', SAY.noBirthDay, 'none'));
+      // A birth day that the core refuses, from a file, gives no day reading.
     }
+    const line = element('p', reading ? ` ${reading.text}` : SAY.noBirthDay, reading ? 'sentence' : 'none');
+    if (reading) {
+      line.prepend(element('b', `日霊数 ${reading.number}`));
+    }
+    item.append(line);
     return item;
   }
 
@@ -193,8 +247,7 @@ export function setUpPeople(hooks) {
               say(SAY.noName);
               return;
             }
-            const next = people.map((p, i) => (i === index ? { ...p, name } : p));
-            if (store(next)) {
+            if (store((list) => list.map((p) => (p === person ? { ...p, name } : p)))) {
               editing = -1;
               render();
               say(`「${name}」に変えました。`);
@@ -213,16 +266,16 @@ export function setUpPeople(hooks) {
           queueMicrotask(() => input.focus());
           return item;
         }
-        const open = button(person.name, () => hooks.open(person.words), `${person.name}の結果を開く`);
-        open.classList.add('person');
-        item.append(open, element('span', '', 'row'));
+        const { record: { birth: born }, day } = personFor(person.words);
+        item.append(element('div', '', 'who'), element('span', '', 'row'));
+        item.firstChild.append(...opener(person, born ? `${born.year} 年 ${born.month} 月 ${born.day} 日生まれ` : day && `${day} 日生まれ`));
         item.lastChild.append(
           button('名前を変更', () => {
             editing = index;
             render();
           }, `${person.name}の名前を変更`),
           button('削除', () => {
-            if (store(people.filter((_, i) => i !== index))) {
+            if (store((list) => list.filter((p) => p !== person))) {
               editing = -1;
               render();
               offerUndo(person, index);
@@ -237,11 +290,11 @@ export function setUpPeople(hooks) {
     for (const id of ['people-today', 'people-export', 'people-clear']) {
       byId(id).hidden = none && !(id === 'people-clear' && foreign);
     }
-    // Today's list, once asked for, follows the list.
+    // Today's list, once shown, follows the list.
     if (none) {
-      byId('today-list').hidden = true;
-      byId('today-title').hidden = true;
-    } else if (!byId('today-list').hidden) {
+      todayShown = null;
+      byId('today-first').hidden = true;
+    } else if (todayShown !== null) {
       showToday();
     }
   }
@@ -259,7 +312,7 @@ export function setUpPeople(hooks) {
     };
     const undo = button('元に戻す', () => {
       end();
-      if (store([...people.slice(0, index), person, ...people.slice(index)])) {
+      if (store((list) => [...list.slice(0, index), person, ...list.slice(index)])) {
         render();
         say(`「${person.name}」を元に戻しました。`);
       }
@@ -277,14 +330,22 @@ export function setUpPeople(hooks) {
     undo.focus();
   }
 
+  // Today's day reading of every person, at the top of the page, for the device's date.
   function showToday() {
     const now = new Date();
-    const today = now.getDate();
-    byId('today-title').textContent = `今日（${now.getMonth() + 1} 月 ${today} 日）の日霊数`;
-    byId('today-list').replaceChildren(...people.map((person) => todayLine(person, today)));
-    byId('today-list').hidden = false;
-    byId('today-title').hidden = false;
+    todayShown = now.toDateString();
+    byId('today-date').textContent = dateText(now);
+    byId('today-list').replaceChildren(...people.map((person) => todayLine(person, now.getDate())));
+    byId('today-first').hidden = false;
   }
+
+  // A page left open past midnight shows the new day's list when it is looked at again; the
+  // reading and the address shown stay as they are.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible' && todayShown !== null && todayShown !== new Date().toDateString()) {
+      showToday();
+    }
+  });
 
   byId('save').addEventListener('submit', (event) => {
     event.preventDefault();
@@ -299,7 +360,7 @@ export function setUpPeople(hooks) {
       said.scrollIntoView({ block: 'nearest' });
       return;
     }
-    if (store([...people, { name, words }])) {
+    if (store((list) => [...list, { name, words }])) {
       render();
       say(`「${name}」を保存しました。`);
     }
@@ -307,7 +368,7 @@ export function setUpPeople(hooks) {
 
   byId('people-today').addEventListener('click', () => {
     showToday();
-    byId('today-title').scrollIntoView({ block: 'nearest' });
+    byId('today-first').scrollIntoView({ block: 'start' });
   });
 
   byId('people-export').addEventListener('click', () => {
@@ -327,9 +388,13 @@ export function setUpPeople(hooks) {
       say(SAY.badFile);
       return;
     }
-    const known = new Set(people.map((p) => JSON.stringify(p)));
-    const added = found.filter((p) => !known.has(JSON.stringify(p)));
-    if (store([...people, ...added])) {
+    let added = [];
+    const imported = store((list) => {
+      const known = new Set(list.map((p) => JSON.stringify(p)));
+      added = found.filter((p) => !known.has(JSON.stringify(p)));
+      return [...list, ...added];
+    });
+    if (imported) {
       render();
       say(`${added.length} 人を読み込みました。`);
     }
@@ -346,7 +411,7 @@ export function setUpPeople(hooks) {
   byId('people-confirm-yes').addEventListener('click', () => {
     byId('people-confirm').hidden = true;
     foreign = false;
-    if (store([])) {
+    if (store(() => [])) {
       editing = -1;
       render();
       say('保存した人をすべて削除しました。');
@@ -365,10 +430,19 @@ export function setUpPeople(hooks) {
   });
 
   return {
-    // Reads the storage for the first time: only once a shared link has been answered.
-    start() {
-      say(load());
-      render();
+    // Whether anyone may be kept here, looked at before the page is first drawn, when no
+    // link is to be read.
+    kept: () => storage()?.getItem(KEY) != null,
+    // Reads the storage for the first time, once a shared link has been answered, unless a
+    // change has read it already; today first opens on today's list.
+    start(todayFirst) {
+      if (!loaded) {
+        say(load(), false);
+        render();
+      }
+      if (todayFirst && people.length > 0) {
+        showToday();
+      }
     },
     // Offers to save the reading shown, under the name that the reading suggests.
     shown(words, suggestion) {
