@@ -17,7 +17,7 @@ import { CHROMIUM, QUIET_FLAGS, chromium } from '../../tests/browser.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const pagePath = process.env.VESSARIN_HTML ?? join(root, 'build-web', 'vessarin.html');
-const modulePath = join(root, 'build-web', 'src', 'platform', 'web', 'vessarin.wasm');
+const modulePath = join(root, 'build-web', 'src', 'platform', 'wasm', 'vessarin.wasm');
 const runs = Number(process.argv[2] ?? 30);
 
 const html = readFileSync(pagePath, 'utf8');

@@ -417,7 +417,8 @@ ready.then(async () => {
   }
   byId('result').removeAttribute('aria-busy');
   // A message posted from the frame's animation callback comes back once that frame is drawn;
-  // a page in the background draws no frame, and is given the rest after a while.
-  requestAnimationFrame(() => pause().then(setUpLate));
+  // one more lets whatever else waited on that frame run first. A page in the background
+  // draws no frame, and is given the rest after a while.
+  requestAnimationFrame(() => pause().then(pause).then(setUpLate));
   setTimeout(setUpLate, 500);
 });
