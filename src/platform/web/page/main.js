@@ -339,9 +339,13 @@ setUpYearField();
 let people = null;
 let offered = [null, ''];
 let updateMonth = null;
-// Listened for at once, as people.js listens once it is in: a listener has the browser open
-// the storage now, where after an address of megabytes the first read would wait for it.
-addEventListener('storage', () => {});
+// Listened for at once after a long address, as people.js listens once it is in: a listener
+// has the browser open the storage now, where after an address of megabytes the first read
+// would wait for it. A short address leaves the browser free at once, and the listener, which
+// takes milliseconds on a slow phone, waits for people.js, after the reading's frame.
+if (location.search.length > 10000) {
+  addEventListener('storage', () => {});
+}
 function setUpLate() {
   if (people !== null) {
     return;
