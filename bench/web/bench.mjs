@@ -17,7 +17,7 @@ import { CHROMIUM, QUIET_FLAGS, chromium } from '../../tests/browser.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const pagePath = process.env.VESSARIN_HTML ?? join(root, 'build-web', 'vessarin.html');
-const modulePath = join(root, 'build-web', 'src', 'platform', 'web', 'vessarin.wasm');
+const modulePath = join(root, 'build-web', 'src', 'platform', 'wasm', 'vessarin.wasm');
 const runs = Number(process.argv[2] ?? 30);
 
 const html = readFileSync(pagePath, 'utf8');
@@ -116,6 +116,28 @@ async function open(url, count = runs, rate = 1) {
   return times;
 }
 const link = `${pathToFileURL(pagePath).href}?t=1990,5,3&s=KATOH,JUNPEI&d=3,20`;
+// A second floor: the page's own document as the shared link's reading arrives in it (the
+// reading's blocks, the form as the link filled it), with its scripts taken out. Between it
+// and the first floor is what laying out the blocks costs over the plain text; between the
+// page and it, what the page's script costs.
+const blocksPath = join(dirname(pagePath), 'bench-static-blocks.html');
+{
+  const snapshot = await browser.newPage();
+  await snapshot.addInitScript(() => {
+    new MutationObserver((changes, observer) => {
+      const result = document.getElementById('result');
+      if (result && !result.hasAttribute('aria-busy')) {
+        observer.disconnect();
+        const copy = document.documentElement.cloneNode(true);
+        copy.querySelectorAll('script').forEach((script) => script.remove());
+        window.snapshot = `<!doctype html>\n${copy.outerHTML}`;
+      }
+    }).observe(document, { childList: true, subtree: true, attributes: true });
+  });
+  await snapshot.goto(link);
+  writeFileSync(blocksPath, await (await snapshot.waitForFunction(() => window.snapshot)).jsonValue());
+  await snapshot.close();
+}
 const floor = await open(pathToFileURL(floorPath).href);
 const opening = await open(link);
 // Links that once froze the tab: 90 KB and 270 KB of U+FDFA, which NFKC makes 18 characters
@@ -137,7 +159,8 @@ const slowed = await open(link, runs, 4);
 const slowedFloor = await open(pathToFileURL(floorPath).href, runs, 4);
 // The same again in turns, one opening of each page after the other, so that each meets the
 // machine's load alike: the shared link's frame against the static page's.
-const turnPages = [['vessarin.html', link], ['the same reading as static HTML, no script', pathToFileURL(floorPath).href]];
+const turnPages = [['vessarin.html', link], ['the same reading as static HTML, no script', pathToFileURL(floorPath).href],
+  ['the page\'s own document at its reading, as static HTML, no script', pathToFileURL(blocksPath).href]];
 if (process.env.VESSARIN_BEFORE) {
   turnPages.push(['the page before (VESSARIN_BEFORE)', `${pathToFileURL(process.env.VESSARIN_BEFORE).href}?t=1990,5,3&s=KATOH,JUNPEI&d=3,20`]);
 }
@@ -178,8 +201,10 @@ const peopleDocument = JSON.stringify({
 const peopleContext = await browser.newContext({ viewport: { width: 360, height: 780 } });
 await peopleContext.addInitScript((stored) => {
   localStorage.setItem('vessarin.people', stored);
-  const shown = () => [...document.querySelectorAll('section')].some((section) =>
-    section.querySelector('h2, h3')?.textContent.trim().startsWith('今日の運勢') && section.checkVisibility());
+  const shown = () => [...document.querySelectorAll('section')].some((section) => {
+    const heading = section.querySelector('h2, h3');
+    return heading?.textContent.trim().startsWith('今日の運勢') && section.checkVisibility() && heading.checkVisibility();
+  });
   const look = () => {
     if (window.todayAt === undefined && shown()) {
       window.todayAt = performance.now();
@@ -287,9 +312,18 @@ console.log('| page | reading in the document | its frame drawn | first contentf
 console.log(`| vessarin.html?t=1990,5,3&s=KATOH,JUNPEI&d=3,20 | ${fixed(median(slowed.reading))} | ${fixed(median(slowed.painted))} | ${fixed(median(slowed.paint))} | ${fixed(median(slowed.answer))} |`);
 console.log(`| the same reading as static HTML, no script | ${fixed(median(slowedFloor.reading))} | ${fixed(median(slowedFloor.painted))} | ${fixed(median(slowedFloor.paint))} | |`);
 console.log(`\nIn turns, with the CPU slowed four times (median of ${runs} of each, ms from navigation start)\n`);
-console.log('| page | its frame drawn | against the static page |\n|---|---|---|');
+// The spread: the middle half of the frames, and of each turn's ratio to the static page
+// opened in the same turn.
+const quartiles = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return [sorted[Math.floor((sorted.length - 1) / 4)], sorted[Math.ceil((3 * (sorted.length - 1)) / 4)]];
+};
+console.log('| page | its frame drawn | middle half | against the static page | each turn\'s ratio, median and middle half |\n|---|---|---|---|---|');
 for (const [at, [name]] of turnPages.entries()) {
-  console.log(`| ${name} | ${fixed(median(turns[at]))} | ${(median(turns[at]) / median(turns[1])).toFixed(2)}× |`);
+  const ratios = turns[at].map((time, turn) => time / turns[1][turn]);
+  const [low, high] = quartiles(turns[at]);
+  const [lowRatio, highRatio] = quartiles(ratios);
+  console.log(`| ${name} | ${fixed(median(turns[at]))} | ${fixed(low)}–${fixed(high)} | ${(median(turns[at]) / median(turns[1])).toFixed(2)}× | ${median(ratios).toFixed(2)}× (${lowRatio.toFixed(2)}–${highRatio.toFixed(2)}) |`);
 }
 console.log(`\nLinks of up to 2 MB (median of ${Math.min(runs, 5)}, ms from the page's own script to the answer, and the longest task)\n`);
 console.log('| link | answer | longest task | answer, CPU ÷4 | longest task, CPU ÷4 |\n|---|---|---|---|---|');

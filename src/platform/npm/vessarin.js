@@ -19,15 +19,24 @@ let instance = null;
 
 function core() {
   if (instance === null) {
-    const text = atob(MODULE);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) {
-      bytes[i] = text.charCodeAt(i);
-    }
-    instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), {}).exports;
+    instance = new WebAssembly.Instance(new WebAssembly.Module(moduleBytes()), {}).exports;
     instance._initialize();
   }
   return instance;
+}
+
+// The module's bytes from its base64: natively where the engine can (browsers of 2025 on,
+// in microseconds), and otherwise a byte at a time, which takes milliseconds on a phone.
+function moduleBytes() {
+  if (Uint8Array.fromBase64) {
+    return Uint8Array.fromBase64(MODULE);
+  }
+  const text = atob(MODULE);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) {
+    bytes[i] = text.charCodeAt(i);
+  }
+  return bytes;
 }
 
 // A word is what a process receives as one argument: a string without a NUL character, which

@@ -77,7 +77,10 @@ const bundled = async (entry) => (await esbuild.build({
   plugins: [pageModule, kanaStep],
   write: false,
 })).outputFiles[0].text.trim();
-const script = await bundled('main.js');
+// Most functions of the page's own script run on the way to a shared link's reading: the
+// magic comment has V8 compile them all with the script, in one pass, instead of first
+// skimming each one and compiling it again at its first call.
+const script = `//# allFunctionsCalledOnLoad\n${await bundled('main.js')}`;
 const late = await bundled('late.js');
 const style = (
   await esbuild.transform(['style.css', 'app.css'].map((name) => readFileSync(join(here, 'page', name), 'utf8')).join('\n'), {

@@ -405,9 +405,13 @@ setUpEnter(form);
 let people = null;
 let offered = [null, ''];
 let updateMonth = null;
-// Listened for at once, as people.js listens once it is in: a listener has the browser open
-// the storage now, where after an address of megabytes the first read would wait for it.
-addEventListener('storage', () => {});
+// Listened for at once after a long address, as people.js listens once it is in: a listener
+// has the browser open the storage now, where after an address of megabytes the first read
+// would wait for it. A short address leaves the browser free at once, and the listener, which
+// takes milliseconds on a slow phone, waits for people.js, after the reading's frame.
+if (location.search.length > 10000) {
+  addEventListener('storage', () => {});
+}
 function setUpLate() {
   if (people !== null) {
     return;
@@ -505,7 +509,8 @@ ready.then(async () => {
   }
   byId('result').removeAttribute('aria-busy');
   // A message posted from the frame's animation callback comes back once that frame is drawn;
-  // a page in the background draws no frame, and is given the rest after a while.
-  requestAnimationFrame(() => pause().then(setUpLate));
+  // one more lets whatever else waited on that frame run first. A page in the background
+  // draws no frame, and is given the rest after a while.
+  requestAnimationFrame(() => pause().then(pause).then(setUpLate));
   setTimeout(setUpLate, 500);
 });
