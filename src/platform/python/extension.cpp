@@ -5,7 +5,7 @@
 //
 // Only CPython's limited API (3.9) is used, so that one wheel serves every later CPython.
 // The words arrive as bytes: vessarin/__init__.py encodes a str word itself, since the call
-// that would give a str's UTF-8 joined the limited API only in 3.10.
+// that would give a str's UTF-8 joined the limited API only in Python 3.10.
 #define Py_LIMITED_API 0x03090000
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>

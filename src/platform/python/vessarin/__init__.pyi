@@ -1,7 +1,7 @@
 # The types of the vessarin package. The record's TypedDicts below are written from
 # schema/readings.schema.json by src/platform/python/make_stubs.py; the rest is written by
 # hand.
-from typing import Literal, NamedTuple, Optional, TypedDict, Union
+from typing import Literal, NamedTuple, Optional, TypedDict, TypeVar, Union, overload
 
 __version__: str
 
@@ -9,7 +9,8 @@ __version__: str
 # bytes of a word that os.fsdecode or sys.argv decoded), or the word's bytes, which need not
 # be UTF-8. Neither may hold a NUL.
 Word = Union[str, bytes]
-Words = Union[list[str], list[bytes], list[Word], tuple[Word, ...]]
+# The words are a list or a tuple of them; a list of str alone, or of bytes, is one too.
+_Word = TypeVar("_Word", bound=Word)
 
 class Result(NamedTuple):
     """What the terminal program does with one command line."""
@@ -33,8 +34,14 @@ class ReadingRefused(ValueError):
     field: Optional[RefusedField]
     def __init__(self, message: str, index: Optional[int], field: Optional[RefusedField]) -> None: ...
 
-def run(words: Words) -> Result: ...
-def read(words: Words) -> Readings: ...
+@overload
+def run(words: list[Word]) -> Result: ...
+@overload
+def run(words: Union[list[_Word], tuple[Word, ...]]) -> Result: ...
+@overload
+def read(words: list[Word]) -> Readings: ...
+@overload
+def read(words: Union[list[_Word], tuple[Word, ...]]) -> Readings: ...
 def version() -> str: ...
 
 # records: made by python3 src/platform/python/make_stubs.py from schema/readings.schema.json
