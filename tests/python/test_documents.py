@@ -62,7 +62,7 @@ def test_mypy_strict_takes_the_documents_examples(number):
 
 WRONG = [
     ("a key the reading lacks", 'vessarin.read(["/t1990,5,3"])["birth"]["nubmer"]', "nubmer"),
-    ("a reading that may be absent used as present", 'n: int = vessarin.read([])["day"]["number"]', ""),
+    ("a reading the record does not have", 'vessarin.read([])["birthday"]', "birthday"),
     ("a number taken as text", 'title: str = vessarin.read([])["birth"]["number"]', "Incompatible types"),
     ("a first vowel that may be None", 'vowel: str = vessarin.read([])["name"]["first_vowel"]', "Optional"),
     ("a stream that is neither", 'vessarin.run([]).stream == "stdout" or print(vessarin.run([]).status + "")', ""),

@@ -32,7 +32,11 @@ def test_the_extension_is_stripped_and_needs_only_the_c_library():
     sections = subprocess.run(["readelf", "-S", "-W", path], capture_output=True, text=True, check=True).stdout
     assert ".symtab" not in sections and ".debug" not in sections
     dynamic = subprocess.run(["readelf", "-d", path], capture_output=True, text=True, check=True).stdout
-    assert re.findall(r"\(NEEDED\).*\[(.*)\]", dynamic) == ["libc.so.6"]
+    needed = re.findall(r"\(NEEDED\).*\[(.*)\]", dynamic)
+    # The wheel under AddressSanitizer needs the sanitizer's runtime, which the run preloads.
+    if "LD_PRELOAD" in os.environ:
+        needed = [name for name in needed if not name.startswith("libasan.")]
+    assert needed == ["libc.so.6"]
     exported = subprocess.run(["nm", "-D", "--defined-only", path], capture_output=True, text=True, check=True).stdout
     assert re.findall(r" T (\S+)", exported) == ["PyInit__vessarin"]
 
