@@ -22,16 +22,17 @@ if [ ${#wheels[@]} != 1 ] || [ ! -f "${wheels[0]}" ]; then
     echo "$label: 0 passed, 1 failed"
     exit 1
 fi
-venv=$build/venv
-rm -rf "$venv"
+# The venv is made outside BUILD_DIR, which may be dist/, where nothing but artefacts lies.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+venv=$scratch/venv
 if ! "$python" -m venv "$venv" || ! "$venv/bin/pip" install --quiet --no-index --disable-pip-version-check "${wheels[0]}"; then
     echo "$label: 0 passed, 1 failed"
     exit 1
 fi
 site=$("$venv/bin/python" -c 'import sysconfig; print(sysconfig.get_paths()["purelib"])')
 
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+log=$scratch/log
 env ${VESSARIN_PRELOAD:+LD_PRELOAD=$VESSARIN_PRELOAD} ${VESSARIN_PRELOAD:+ASAN_OPTIONS=detect_leaks=0} \
     PYTHONPATH="$site" VESSARIN_VENV="$venv" VESSARIN_WHEEL="${wheels[0]}" VESSARIN_SDIST="$build/vessarin-1.0.0.tar.gz" \
     VESSARIN="${VESSARIN:-$root/build/vessarin}" \
