@@ -46,6 +46,14 @@ class wheel_for_glibc(bdist_wheel):
         self.py_limited_api = "cp39"
         super().finalize_options()
 
+    def run(self):
+        # The wheel's extension is stripped as it is linked. A Debian build (pybuild) runs
+        # build and install, not this command, and leaves the symbols to dh_strip, which
+        # moves them into the -dbgsym package.
+        for extension in self.distribution.ext_modules:
+            extension.extra_link_args.append("-s")
+        super().run()
+
     def get_tag(self):
         python, abi, plat = super().get_tag()
         if plat == "linux_x86_64" and platform.machine() == "x86_64":
@@ -76,10 +84,10 @@ setup(
             language="c++",
             py_limited_api=True,
             # As the terminal program is built: nothing throws, nothing asks for a type at
-            # run time, and only the module's entry is exported. The wheel is stripped, and
-            # --as-needed keeps libstdc++ off the list of libraries when nothing calls it.
+            # run time, and only the module's entry is exported. --as-needed keeps libstdc++
+            # off the list of libraries when nothing calls it.
             extra_compile_args=["-std=c++20", "-fno-exceptions", "-fno-rtti", "-fvisibility=hidden"],
-            extra_link_args=["-s", "-Wl,--as-needed"],
+            extra_link_args=["-Wl,--as-needed"],
         )
     ],
     cmdclass={"bdist_wheel": wheel_for_glibc},
