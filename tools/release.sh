@@ -8,6 +8,8 @@
 # (the .dsc, the upstream tarball and the debian/ tarball), the Windows zip, the npm
 # tarball, the one-file web page (and the folder for a static host, site/, when the web
 # build makes one), the JSON schema of --json, and SHA256SUMS over all of them.
+# The Debian packages are vessarin, libvessarin1, libvessarin-dev and python3-vessarin;
+# beside them go the Python package's wheel and sdist.
 #
 # Each build works on a copy of the tree's committed files under build-release/, as a
 # fresh clone would: dpkg-buildpackage writes into the parent of its folder, and a CMake
