@@ -6,6 +6,8 @@
 #
 #   bash packaging/build-debs.sh OUT [DPKG-BUILDPACKAGE-OPTION...]
 #
+# The binary packages are vessarin, libvessarin1, libvessarin-dev and python3-vessarin.
+#
 # The options go to the binary build. The copy (packaging/copy-tree.sh) is in
 # OUT/vessarin-VERSION while it builds. Beside it goes the upstream tarball
 # vessarin_VERSION.orig.tar.xz that the source format 3.0 (quilt) wants: the committed

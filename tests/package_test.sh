@@ -3,7 +3,10 @@
 # the tree, their fields, file lists and symbols, the source package unpacked again to the
 # tree, lintian, blhc and hardening-check with nothing to say, then installed with dpkg
 # into an empty root, the C and CMake examples of docs/library.md built against
-# libvessarin-dev and run, and everything removed again.
+# libvessarin-dev and run, and everything removed again; and python3-vessarin installed with
+# dpkg into a passing copy of this system (an overlay of its root, in a mount namespace of
+# the test's own), where its maintainer scripts compile and remove its bytecode, imported by
+# /usr/bin/python3 and compared with the terminal program.
 #
 #   package_test.sh [FOLDER]
 #
@@ -88,7 +91,8 @@ if [ -f "$dsc" ]; then
 else
     fail "no source package $dsc"
 fi
-for package in vessarin libvessarin1 libvessarin-dev vessarin-dbgsym libvessarin1-dbgsym; do
+for package in vessarin libvessarin1 libvessarin-dev vessarin-dbgsym libvessarin1-dbgsym \
+    python3-vessarin python3-vessarin-dbgsym; do
     [ -f "$(deb "$package")" ] && pass || fail "no package $(deb "$package")"
 done
 
@@ -104,6 +108,12 @@ field libvessarin1 Section libs
 field libvessarin-dev Section libdevel
 field libvessarin1 Multi-Arch same
 field libvessarin-dev Depends "libvessarin1 (= $version-1)"
+field python3-vessarin Section python
+# The extension has the core compiled in: it needs Python and the C library, and neither
+# libvessarin1 nor libstdc++.
+depends=$(dpkg-deb -f "$(deb python3-vessarin)" Depends)
+[[ $depends =~ ^python3\ \(\>=\ 3~\),\ python3:any,\ libc6\ \(\>=\ [0-9.]*\)$ ]] && pass ||
+    fail "python3-vessarin: Depends is '$depends'"
 for package in vessarin libvessarin1; do
     dpkg-deb -f "$(deb "$package")" Depends | grep -q '^libc6 (>= ' && pass || fail "$package does not depend on libc6"
 done
@@ -161,6 +171,20 @@ expect_files libvessarin-dev <<'LIST'
 ./usr/share/man/man3/vessarin_run.3.gz
 ./usr/share/man/man3/vessarin_version.3.gz
 ./usr/share/vessarin/readings.schema.json
+LIST
+expect_files python3-vessarin <<'LIST'
+./usr/lib/python3/dist-packages/vessarin-1.0.0.egg-info/PKG-INFO
+./usr/lib/python3/dist-packages/vessarin-1.0.0.egg-info/dependency_links.txt
+./usr/lib/python3/dist-packages/vessarin-1.0.0.egg-info/top_level.txt
+./usr/lib/python3/dist-packages/vessarin/__init__.py
+./usr/lib/python3/dist-packages/vessarin/__init__.pyi
+./usr/lib/python3/dist-packages/vessarin/__main__.py
+./usr/lib/python3/dist-packages/vessarin/_vessarin.abi3.so
+./usr/lib/python3/dist-packages/vessarin/py.typed
+./usr/share/doc/python3-vessarin/changelog.Debian.gz
+./usr/share/doc/python3-vessarin/changelog.gz
+./usr/share/doc/python3-vessarin/copyright
+./usr/share/lintian/overrides/python3-vessarin
 LIST
 
 # lintian, every tag shown down to the pedantic and informational ones, has nothing to
@@ -283,6 +307,56 @@ else
     fail "docs/library.md's CMake example against libvessarin-dev:"
     tail -n 10 "$work/cmake.log"
 fi
+
+# python3-vessarin's maintainer scripts compile its bytecode with py3compile and remove it
+# with py3clean, which know nothing of dpkg --root and would work on this system's own
+# folders. So it is installed with plain dpkg, as a Debian user installs it, into a copy of
+# this system that passes with the test: an overlay over its root, whose changes stay in
+# the test's folder, seen only in a mount namespace of its own. Each command gets the
+# overlay anew, with /dev, /proc, the tree and the test's folder (and so the program just
+# installed into the empty root) mounted in it, and a root's environment on Debian.
+overlay=$work/overlay
+mkdir -p "$overlay/upper" "$overlay/work" "$overlay/system"
+in_system() {
+    # shellcheck disable=SC2016 # the inner script's variables are its own
+    unshare --mount bash -c '
+        set -e
+        system=$1 overlay=$2 root=$3 work=$4
+        shift 4
+        mount -t overlay overlay -o "lowerdir=/,upperdir=$overlay/upper,workdir=$overlay/work" "$system"
+        mount --rbind /dev "$system/dev"
+        mount -t proc proc "$system/proc"
+        for folder in "$root" "$work"; do
+            mkdir -p "$system$folder"
+            mount --bind "$folder" "$system$folder"
+        done
+        exec chroot "$system" env -i HOME=/root LC_ALL=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+    ' in-system "$overlay/system" "$overlay" "$root" "$work" "$@"
+}
+package=/usr/lib/python3/dist-packages/vessarin
+if in_system dpkg -i "$(deb python3-vessarin)" >"$work/dpkg-python.log" 2>&1; then
+    pass
+else
+    fail "dpkg -i python3-vessarin in the copy of the system:"
+    cat "$work/dpkg-python.log"
+fi
+found=$(in_system /usr/bin/python3 -c 'import vessarin; print(vessarin.__file__)' 2>&1)
+[ "$found" = "$package/__init__.py" ] && pass || fail "/usr/bin/python3 imports vessarin from: $found"
+in_system sh -c "ls $package/__pycache__/__init__.cpython-*.pyc" >/dev/null 2>&1 && pass ||
+    fail "python3-vessarin's postinst compiled no bytecode into $package/__pycache__"
+in_system python3 -m vessarin /t1990,5,3 | cmp -s - tests/expected/birth-1990-5-3.txt && pass ||
+    fail "python3 -m vessarin /t1990,5,3 is not the birth reading"
+# The autopkgtest: run(), read(), version() and python3 -m vessarin against the program.
+result=$(in_system env VESSARIN_PROGRAM="$system/usr/games/vessarin" sh "$root/debian/tests/python-module" 2>&1)
+[ "$(tail -n 1 <<<"$result")" = "python-module: ok" ] && pass ||
+    fail "the installed python3-vessarin against the installed program: $result"
+if in_system dpkg -P python3-vessarin >"$work/dpkg-python.log" 2>&1; then
+    pass
+else
+    fail "dpkg -P python3-vessarin in the copy of the system:"
+    cat "$work/dpkg-python.log"
+fi
+in_system test ! -e "$package" && pass || fail "left after removing python3-vessarin: $package"
 
 if dpkg --root="$system" --force-script-chrootless -P vessarin libvessarin-dev libvessarin1 >"$work/dpkg.log" 2>&1; then
     pass

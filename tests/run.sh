@@ -60,6 +60,7 @@ step lint bash tests/lint.sh
 step package bash tests/package_test.sh
 step web bash tests/web/run.sh
 step npm bash tests/npm/run.sh
+step python bash tests/python/run.sh
 step windows cmake --workflow --preset windows
 
 echo

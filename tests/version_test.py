@@ -77,6 +77,8 @@ OTHERS_BEFORE = [
     (r"newer: '$", "tests/npm/consumer.ts: a later version that must not type-check"),
     (r"^\| (empty|a shared link) \|.*$", "docs/performance.md: Lighthouse's scores"),
     (r"[*/] ?$", "a factor or a divisor in arithmetic"),
+    (r"\bGLIBC_$", "a version of the GNU C library's symbols, which the Python wheel's tag follows"),
+    (r"(?i)\bc?python ?$", "Python's version"),
 ]
 OTHERS_AFTER = [
     (r"^ ?(×|%|rem\b|em\b|px\b|ms\b|µs\b|s\b|KiB\b|KB\b)", "a measure or a ratio"),
@@ -158,6 +160,10 @@ RULE_CASES = [
     ("CHANGELOG.md", "semver, 1.1.0).\n\n## [Unreleased]\n\n## [1.01] - 2027-01-02\n\n## [1.00] - 2026-12-20", False),
     ("CHANGELOG.md", "semver, 1.0.0).\n\n## [1.01] - 2027-01-02", True),
     ("CHANGELOG.md", "# Changelog\n\nNo release yet.", True),
+    ("docs/python.md", "python3 -m venv .venv && .venv/bin/pip install ./vessarin-1.0.0-cp39-abi3-linux_x86_64.whl", True),
+    ("src/platform/python/vessarin/__init__.py", '__version__ = "1.0.0"', True),
+    ("src/platform/python/setup.py", "    the extension needs is at most GLIBC_2.17, as objdump shows; any other Linux wheel has", False),
+    ("src/platform/python/extension.cpp", "// that would give a str's UTF-8 joined the limited API only in Python 3.10.", False),
 ]
 
 

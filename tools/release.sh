@@ -9,6 +9,8 @@
 # .buildinfo files of the source and the binary builds, the Windows zip, the npm
 # tarball, the one-file web page (and the folder for a static host, site/, when the web
 # build makes one), the JSON schema of --json, and SHA256SUMS over all of them.
+# The Debian packages are vessarin, libvessarin1, libvessarin-dev and python3-vessarin;
+# beside them go the Python package's wheel and sdist.
 #
 # Each build works on a copy of the tree's committed files under build-release/, as a
 # fresh clone would: dpkg-buildpackage writes into the parent of its folder, and a CMake
@@ -113,6 +115,11 @@ build() {
     cp "$tree/build-windows/vessarin-$version-win64.zip" "$out/"
     step "$name-npm" sh -c "cd '$tree' && cmake --preset npm -DBUILD_TESTING=OFF && cmake --build --preset npm"
     cp "$tree/build-npm/vessarin-$npm_version.tgz" "$out/"
+    # The Python package's wheel and sdist. setuptools reads CFLAGS, CPPFLAGS and LDFLAGS
+    # (not CXXFLAGS); wheel takes its times from SOURCE_DATE_EPOCH but its files' modes from
+    # the umask, and the sdist takes neither, so it is repacked.
+    step "$name-python" sh -c "cd '$tree' && umask 022 && CFLAGS='-ffile-prefix-map=$tree=.' cmake --preset python -DBUILD_TESTING=OFF && cmake --build --preset python && /usr/bin/python3 src/platform/python/repack_sdist.py build-python/vessarin-$npm_version.tar.gz"
+    cp "$tree/build-python/vessarin-$npm_version.tar.gz" "$tree"/build-python/vessarin-"$npm_version"-*.whl "$out/"
     step "$name-web" sh -c "cd '$tree' && cmake --workflow --preset web"
     cp "$tree/build-web/vessarin.html" "$out/"
     if [ -d "$tree/build-web/site" ]; then
@@ -171,6 +178,7 @@ export VESSARIN_TARBALL=$dist/vessarin-$npm_version.tgz VESSARIN_HTML=$work/page
 check npm node_suite npm build-npm tests/npm/package_test.mjs tests/npm/node_test.mjs tests/npm/browser_test.mjs
 check web node_suite web build-web tests/web/module_test.mjs tests/web/browser_test.mjs tests/web/lighthouse_test.mjs
 # The schema is a JSON Schema, and every document of the program's tests follows it.
+check python env VESSARIN="$tree/build/vessarin" bash tests/python/suite.sh "$dist"
 check schema sh -c "/usr/bin/python3 -c 'import json, sys, jsonschema; jsonschema.Draft202012Validator.check_schema(json.load(open(sys.argv[1])))' '$dist/readings.schema.json' && cmp '$dist/readings.schema.json' '$tree/schema/readings.schema.json' && echo 'a valid JSON Schema 2020-12, the one the tests validate with'"
 # Every copy that was tested is still what dist/ holds.
 for file in "$dist"/*.deb "$dist"/*.dsc "$dist"/*.tar.xz "$dist"/*.changes "$dist"/*.buildinfo "$dist/vessarin.html"; do
