@@ -52,6 +52,6 @@ def test_the_wheel_has_the_types_and_the_licence():
 def test_the_sdist_holds_the_core_and_the_writer():
     with tarfile.open(SDIST) as sdist:
         names = {name.split("/", 1)[1] for name in sdist.getnames() if "/" in name}
-    for name in ("setup.py", "pyproject.toml", "sources.txt", "src/front/entry.cpp", "src/readings/page.hpp",
+    for name in ("setup.py", "pyproject.toml", "sources.txt", "program_version.txt", "src/front/entry.cpp", "src/readings/page.hpp",
                  "src/platform/posix/console.cpp", "src/platform/python/extension.cpp", "vessarin/__init__.pyi"):
         assert name in names

@@ -502,16 +502,17 @@ const BUSY = () => {
     callback({ didTimeout: true, timeRemaining: () => 0 });
   }, 3000);
 };
-// A save made at once: in the same task as the reading is shown, before anything else runs,
-// when the page must not yet say that nobody is kept.
+// A save made at once: in the same task as the save form is offered with the reading, before
+// anything else runs, when the page must not yet say that nobody is kept.
 const SAVE_AT_ONCE = () => new MutationObserver((changes, observer) => {
-  if (document.getElementById('result')?.hasAttribute('aria-busy') === false && document.getElementById('reading').textContent !== '') {
+  const save = document.getElementById('save');
+  if (save && !save.hidden && document.getElementById('reading').textContent !== '') {
     observer.disconnect();
     window.saidNone = !document.getElementById('people-none').hidden;
     document.getElementById('save-name').value = 'C';
-    document.getElementById('save').requestSubmit();
+    save.requestSubmit();
   }
-}).observe(document, { attributes: true, subtree: true, attributeFilter: ['aria-busy'] });
+}).observe(document, { attributes: true, subtree: true, attributeFilter: ['hidden'] });
 
 await check('people: listed though the browser is too busy to be idle; a save at once keeps those stored', async () => {
   const two = [{ name: 'A', words: ['/t1990,5,3'] }, { name: 'B', words: ['/d3,20'] }];

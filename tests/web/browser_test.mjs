@@ -970,7 +970,7 @@ await check('IME: full-width digits and letters', async () => {
 // Enter goes on to the next field a person types into, in the order that README.md gives,
 // and reads in the last; the romaji fields are passed over.
 const ENTER_WALK = [['t-year', '年', '１９９０'], ['t-month', '月', '5'], ['t-day', '日', '3'], ['s-surname-kana', '姓（かな）', 'かとう'],
-  ['s-given-kana', '名（かな）', 'じゅんぺい'], ['d-birth', '誕生日', '3'], ['d-target', '占う日', '20']];
+  ['s-given-kana', '名（かな）', 'じゅんぺい'], ['d-birth', '誕生日', ''], ['d-target', '占う日', '20']];
 await check('keyboard: Tab through the fields in order; Enter moves on as docs/web.md says and reads in the last', async () => {
   await open();
   await page.keyboard.press('Tab');
@@ -992,6 +992,10 @@ await check('keyboard: Tab through the fields in order; Enter moves on as docs/w
     const state = await page.evaluate(() => [document.activeElement.id, document.activeElement.enterKeyHint, document.getElementById('readings').children.length]);
     if (state.join() !== [id, id === 'd-target' ? 'go' : 'next', 0].join()) {
       return `before ${text}: focus, hint and readings ${state}`;
+    }
+    // 誕生日 has taken the birth date's day as it was typed, and is passed over as it is.
+    if (id === 'd-birth' && (await page.inputValue('#d-birth')) !== '3') {
+      return `誕生日 holds ${await page.inputValue('#d-birth')}, not the birth date's day`;
     }
     await page.keyboard.insertText(text);
     await page.keyboard.press('Enter');

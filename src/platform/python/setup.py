@@ -25,6 +25,7 @@ def read(name):
 
 VERSION = re.search(r'^__version__ = "([^"]+)"$', read("vessarin/__init__.py"), re.M).group(1)
 SOURCES = read("sources.txt").split()
+PROGRAM_VERSION = read("program_version.txt").strip()
 
 
 def glibc_versions(library):
@@ -81,6 +82,7 @@ setup(
             "vessarin._vessarin",
             sources=SOURCES + ["src/platform/posix/console.cpp", "src/platform/python/extension.cpp"],
             include_dirs=["src"],
+            define_macros=[("VESSARIN_VERSION", f'"{PROGRAM_VERSION}"')],
             language="c++",
             py_limited_api=True,
             # As the terminal program is built: nothing throws, nothing asks for a type at

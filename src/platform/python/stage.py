@@ -19,10 +19,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 
 
-def package_version():
+def program_version():
     with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
-        found = re.search(r"^project\(vessarin VERSION (\d+)\.(\d+)\b", f.read(), re.M)
-    major, minor = found.groups()
+        return re.search(r"^project\(vessarin VERSION (\d+\.\d+)\b", f.read(), re.M).group(1)
+
+
+def package_version():
+    major, minor = program_version().split(".")
     return f"{int(major)}.{int(minor)}.0"
 
 
@@ -58,6 +61,9 @@ def main():
     copy(os.path.join(ROOT, "docs", "python.md"), os.path.join(folder, "README.md"))
     with open(os.path.join(folder, "sources.txt"), "w", encoding="utf-8") as f:
         f.write("".join(f"{source}\n" for source in sorted(relative)))
+    # The core takes the program's version (1.00) as CMake gives it, VESSARIN_VERSION.
+    with open(os.path.join(folder, "program_version.txt"), "w", encoding="utf-8") as f:
+        f.write(f"{program_version()}\n")
 
 
 if __name__ == "__main__":
