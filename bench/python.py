@@ -1,6 +1,6 @@
 """Figures of the Python package, from a venv with its wheel installed (not a test):
 
-  /usr/bin/python3 bench/python.py build-python/vessarin-1.0.0-*.whl
+  /usr/bin/python3 bench/python.py build-python/vessarin-*.whl
 
 The wheel is installed into a venv of its own, in a temporary folder, with pip and no index.
 

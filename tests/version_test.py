@@ -53,6 +53,7 @@ COPIES = [
     ("tests/*", "a test writes out the text it expects, so that a changed version is seen"),
     ("schema/readings.schema.json", "written from project(VERSION) by python3 tools/make_field_tables.py"),
     ("src/platform/npm/vessarin.d.ts", "written from project(VERSION) by python3 tools/make_field_tables.py"),
+    ("src/platform/python/vessarin/__init__.pyi", "written from the schema, whose id make_field_tables.py writes, by python3 src/platform/python/make_stubs.py"),
 ]
 
 # Files that keep their history, and how each heads an entry: the copies are those before
@@ -76,7 +77,7 @@ OTHERS_BEFORE = [
     (r"^\s*VERSION $", "the C library's own version, which gives its soname"),
     (r"newer: '$", "tests/npm/consumer.ts: a later version that must not type-check"),
     (r"^\| (empty|a shared link) \|.*$", "docs/performance.md: Lighthouse's scores"),
-    (r"[*/] ?$", "a factor or a divisor in arithmetic"),
+    (r"[*/×] ?$", "a factor or a divisor in arithmetic"),
     (r"\bGLIBC_$", "a version of the GNU C library's symbols, which the Python wheel's tag follows"),
     (r"(?i)\bc?python ?$", "Python's version"),
 ]

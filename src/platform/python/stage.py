@@ -7,7 +7,8 @@ src/platform/python/ would leave out, and from which build makes the wheel.
 CORE_SOURCE is each of the core library's sources, as CMakeLists.txt lists them; sources.txt
 keeps the list for setup.py. Every header of the core (each folder of src/ but platform/)
 comes too, and src/platform/posix/, which writes for `python -m vessarin`. The
-package's version (1.0.0) is the program's (1.00 in project(VERSION)), as the npm package's is.
+package's version is the program's in project(VERSION) in semver (MAJOR.MINOR.0), as the npm
+package's is.
 """
 
 import os
@@ -61,7 +62,7 @@ def main():
     copy(os.path.join(ROOT, "docs", "python.md"), os.path.join(folder, "README.md"))
     with open(os.path.join(folder, "sources.txt"), "w", encoding="utf-8") as f:
         f.write("".join(f"{source}\n" for source in sorted(relative)))
-    # The core takes the program's version (1.00) as CMake gives it, VESSARIN_VERSION.
+    # The core takes the program's version as CMake gives it, VESSARIN_VERSION.
     with open(os.path.join(folder, "program_version.txt"), "w", encoding="utf-8") as f:
         f.write(f"{program_version()}\n")
 

@@ -111,7 +111,7 @@ _version = None
 
 
 def version():
-    """The program's version, as `vessarin --version` prints it ("1.00")."""
+    """The program's version, as `vessarin --version` prints it."""
     global _version
     if _version is None:
         _version = _run([b"--version"], _UTF8)[2].decode("ascii").split()[-1]

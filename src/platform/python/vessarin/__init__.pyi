@@ -135,6 +135,7 @@ class DayReading(TypedDict):
     steps: DaySteps
 
 class List(TypedDict):
+    """A list as the page shows it, and its entries split at 、."""
     # The list as the page shows it.
     text: str
     # The list's entries, split at 、, without a final 。.
