@@ -115,10 +115,31 @@ if [ -z "$output" ]; then
 fi
 verdict "cppcheck of the cross-built platform programs (${#cross_sources[@]} files)" $? "${output%$'\n'}"
 
+# The Python package's extension is compiled by setup.py, not by CMake, so it has no compile
+# command here: it is checked with the flags setup.py gives it, against Debian's Python.
+# cppcheck reads no system header, so it is told what Python's two block macros open and
+# close.
+python_sources=(src/platform/python/extension.cpp)
+python_include=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_paths()["include"])' 2>/dev/null)
+if [ -f "$python_include/Python.h" ]; then
+    clang-tidy --quiet "${python_sources[@]}" -- -std=c++20 -Isrc -I"$python_include" -DVESSARIN_VERSION='"0"' >"$report" 2>&1
+    status=$?
+    output=$(grep -v -e '^[0-9]* warnings\{0,1\} generated\.$' -e '^Suppressed [0-9]* warnings' \
+        -e '^Use -header-filter=' -e '^Use -system-headers' "$report")
+    if [ "$status" = 0 ]; then
+        output=$(cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 --inline-suppr \
+            --quiet -I src '-DPy_BEGIN_ALLOW_THREADS={' '-DPy_END_ALLOW_THREADS=}' "${python_sources[@]}" 2>&1)
+        status=$?
+    fi
+    verdict "clang-tidy and cppcheck of the Python extension" "$status" "$output"
+else
+    verdict "clang-tidy and cppcheck of the Python extension" 1 "no Python.h under $python_include: install python3-dev"
+fi
+
 # A source that no list names is checked by nothing above.
 output=
 while read -r file; do
-    [[ " ${sources[*]} ${cross_sources[*]} " == *" $file "* ]] || output="$output$file is in no target that lint knows"$'\n'
+    [[ " ${sources[*]} ${cross_sources[*]} ${python_sources[*]} " == *" $file "* ]] || output="$output$file is in no target that lint knows"$'\n'
 done < <(find src -type f \( -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.cxx' \) | sort)
 verdict "every source is checked" 0 "${output%$'\n'}"
 

@@ -138,7 +138,7 @@ void append_failure(vessarin::Page& page, int cause)
 // then year, month, day, birth day, target day, surname and given name). A page that does
 // not fit, or that the character set cannot hold, is status 2 and the terminal program's
 // line naming the cause.
-PyObject* run_words(PyObject*, PyObject* arguments)
+PyObject* run_words(PyObject* /*module*/, PyObject* arguments)
 {
     PyObject* list = nullptr;
     int charset_number = 0;
@@ -212,7 +212,7 @@ bool write_page(int fd, const vessarin::Page& page, vessarin::Charset charset, v
 // the page written to file descriptor 1 in the locale's character set, or the usage text
 // to 2, and the status that ends the run. Python ignores SIGPIPE, which kills the terminal
 // program when its reader has gone; the signal gets its default action back first.
-PyObject* main_words(PyObject*, PyObject* arguments)
+PyObject* main_words(PyObject* /*module*/, PyObject* arguments)
 {
     PyObject* list = nullptr;
     if (!PyArg_ParseTuple(arguments, "O:_main", &list)) {
@@ -261,7 +261,8 @@ PyModuleDef module = {
 
 } // namespace
 
-PyMODINIT_FUNC PyInit__vessarin()
+// CPython finds a module's entry by this name, PyInit_ and the module's name, _vessarin.
+PyMODINIT_FUNC PyInit__vessarin() // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 {
     return PyModule_Create(&module);
 }
