@@ -323,7 +323,7 @@ for (const [at, [name]] of turnPages.entries()) {
   const ratios = turns[at].map((time, turn) => time / turns[1][turn]);
   const [low, high] = quartiles(turns[at]);
   const [lowRatio, highRatio] = quartiles(ratios);
-  console.log(`| ${name} | ${fixed(median(turns[at]))} | ${fixed(low)}–${fixed(high)} | ${(median(turns[at]) / median(turns[1])).toFixed(2)}× | ${median(ratios).toFixed(2)}× (${lowRatio.toFixed(2)}–${highRatio.toFixed(2)}) |`);
+  console.log(`| ${name} | ${fixed(median(turns[at]))} | ${fixed(low)}–${fixed(high)} | ${(median(turns[at]) / median(turns[1])).toFixed(2)}× | ${median(ratios).toFixed(2)}× (${lowRatio.toFixed(2)}×–${highRatio.toFixed(2)}×) |`);
 }
 console.log(`\nLinks of up to 2 MB (median of ${Math.min(runs, 5)}, ms from the page's own script to the answer, and the longest task)\n`);
 console.log('| link | answer | longest task | answer, CPU ÷4 | longest task, CPU ÷4 |\n|---|---|---|---|---|');
