@@ -409,7 +409,8 @@ let updateMonth = null;
 // has the browser open the storage now, where after an address of megabytes the first read
 // would wait for it. A short address leaves the browser free at once, and the listener, which
 // takes milliseconds on a slow phone, waits for people.js, after the reading's frame.
-if (location.search.length > 10000) {
+const longAddress = location.search.length > 10000;
+if (longAddress) {
   addEventListener('storage', () => {});
 }
 function setUpLate() {
@@ -475,14 +476,18 @@ function pause() {
 const params = paramsOf(location.search);
 const opening = params.asked;
 // With no link, the page opens on today's list of the people kept here, drawn before the
-// page is shown, so that nothing moves under it: the parts that keep them come at once.
-if (!opening) {
+// page is shown, so that nothing moves under it: the parts that keep them come at once. An
+// address of megabytes that asks for nothing is no link, but the first look at the storage
+// after it waits hundreds of milliseconds for the browser's own process: its people are read
+// as a link's are, once the page has answered.
+const atOnce = !opening && !longAddress;
+if (atOnce) {
   setUpLate();
 }
-const todayFirst = !opening && people.kept();
+const todayFirst = atOnce && people.kept();
 document.documentElement.classList.toggle('opening', opening || todayFirst);
 // With no link and no one kept, the page says so from its first frame: that needs no core.
-if (!opening && !todayFirst) {
+if (atOnce && !todayFirst) {
   people.start(false);
 }
 ready.then(async () => {
