@@ -1,6 +1,7 @@
 // The entry: what a run comes to for its words, the terminal's writes, and the largest
 // page the program can compose.
 #include "front/charset.hpp"
+#include "platform/posix/console.hpp"
 #include "platform/terminal/run.hpp"
 #include "support.hpp"
 #include "tools/iconv.hpp"

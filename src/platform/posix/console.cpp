@@ -1,4 +1,4 @@
-// Picks the output character set from the locale, and writes with write(2).
+// Picks the output character set from the locale, and writes bytes and pages with write(2).
 #include "console.hpp"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include <csignal>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
 #include <langinfo.h>
@@ -257,6 +258,44 @@ bool write_whole(int fd, std::string_view bytes)
         take_back(fd, mark, written);
     }
     return false;
+}
+
+// UTF-8 terminals take the page as it stands; the Japanese sets get it encoded, and a
+// character the encoder cannot write is an output failure, never a wrong byte.
+bool write_page(int fd, const Page& page, Charset charset)
+{
+    if (page.overflowed) {
+        errno = ENOBUFS;
+        return false;
+    }
+    if (charset == Charset::utf8) {
+        return write_whole(fd, page.text());
+    }
+    Page encoded;
+    if (!encode(page, charset, encoded)) {
+        errno = encoded.overflowed ? ENOBUFS : EILSEQ;
+        return false;
+    }
+    return write_whole(fd, encoded.text());
+}
+
+int write_outcome(const Page& page, const Outcome& outcome)
+{
+    if (outcome.stream == Stream::error) {
+        // With standard error closed there is nobody to tell; the status still says it.
+        write_page(STDERR_FILENO, page, console_charset());
+        return outcome.status;
+    }
+    // A JSON document is UTF-8 whatever the terminal's character set, as RFC 8259 wants.
+    if (!write_page(STDOUT_FILENO, page, outcome.json ? Charset::utf8 : console_charset())) {
+        Page message;
+        append(message, "vessarin: ");
+        append(message, std::strerror(errno));
+        append(message, "\n");
+        write_all(STDERR_FILENO, message.text());
+        return EXIT_OUTPUT_FAILED;
+    }
+    return outcome.status;
 }
 
 } // namespace vessarin

@@ -1,7 +1,9 @@
-// Finds the console's character set from the locale, and writes bytes to a file descriptor.
+// Finds the console's character set from the locale, and writes bytes and pages to a file
+// descriptor.
 #pragma once
 
 #include "front/charset.hpp"
+#include "front/entry.hpp"
 
 #include <array>
 #include <cstddef>
@@ -45,6 +47,18 @@ bool write_all(int fd, std::string_view bytes);
 // ignores SIGXFSZ from then on, so that a file-size limit is a failed write (EFBIG) and not
 // the process's death.
 bool write_whole(int fd, std::string_view bytes);
+
+// Writes the page to the file descriptor in the character set, all of it or, with errno
+// set, nothing that could pass for a whole page: EILSEQ when a character cannot be
+// encoded, ENOBUFS when the page overflowed, and what write(2) said otherwise. A regular
+// file that the page was to extend is then left as it was before (see write_whole).
+bool write_page(int fd, const Page& page, Charset charset);
+
+// Writes what the core composed as a POSIX program does, and gives the status that ends the
+// run: the usage text on standard error, or the readings on standard output in the
+// console's character set (a JSON document in UTF-8), and when they cannot be written, one
+// line naming the cause on standard error and EXIT_OUTPUT_FAILED.
+int write_outcome(const Page& page, const Outcome& outcome);
 
 // The two steps of write_whole around its write, for the tests to put another writer
 // between them. What a failed write must undo: where its bytes begin in the file, the

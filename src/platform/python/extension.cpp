@@ -21,7 +21,6 @@
 #include <memory>
 #include <new>
 #include <span>
-#include <unistd.h>
 
 namespace {
 
@@ -167,7 +166,7 @@ PyObject* run_words(PyObject* /*module*/, PyObject* arguments)
             status = vessarin::EXIT_OUTPUT_FAILED;
             written = &work->encoded;
         } else if (charset != vessarin::Charset::utf8 && !outcome.json) {
-            if (vessarin::encode(work->page.text(), charset, work->encoded)) {
+            if (vessarin::encode(work->page, charset, work->encoded)) {
                 written = &work->encoded;
             } else {
                 const int cause = work->encoded.overflowed ? ENOBUFS : EILSEQ;
@@ -186,24 +185,6 @@ PyObject* run_words(PyObject* /*module*/, PyObject* arguments)
     return Py_BuildValue("(iiy#ii)", status, outcome.stream == vessarin::Stream::error ? 1 : 0, bytes.data(),
                          static_cast<Py_ssize_t>(bytes.size()), work->run.refusal.word,
                          static_cast<int>(work->run.refusal.field));
-}
-
-// As the terminal program writes a page: in the character set, whole or, with errno set,
-// not at all.
-bool write_page(int fd, const vessarin::Page& page, vessarin::Charset charset, vessarin::Page& encoded)
-{
-    if (page.overflowed) {
-        errno = ENOBUFS;
-        return false;
-    }
-    if (charset == vessarin::Charset::utf8) {
-        return vessarin::write_whole(fd, page.text());
-    }
-    if (!vessarin::encode(page.text(), charset, encoded)) {
-        errno = encoded.overflowed ? ENOBUFS : EILSEQ;
-        return false;
-    }
-    return vessarin::write_whole(fd, encoded.text());
 }
 
 // _main(words) -> status
@@ -229,17 +210,7 @@ PyObject* main_words(PyObject* /*module*/, PyObject* arguments)
     work = new_work();
     if (work) {
         vessarin::decide_run(words.span(), work->run);
-        const vessarin::Outcome outcome = vessarin::compose_run(work->run, work->page);
-        status = outcome.status;
-        if (outcome.stream == vessarin::Stream::error) {
-            // With standard error closed there is nobody to tell; the status still says it.
-            write_page(STDERR_FILENO, work->page, vessarin::console_charset(), work->encoded);
-        } else if (!write_page(STDOUT_FILENO, work->page,
-                               outcome.json ? vessarin::Charset::utf8 : vessarin::console_charset(), work->encoded)) {
-            append_failure(work->encoded, errno);
-            vessarin::write_all(STDERR_FILENO, work->encoded.text());
-            status = vessarin::EXIT_OUTPUT_FAILED;
-        }
+        status = vessarin::write_outcome(work->page, vessarin::compose_run(work->run, work->page));
     }
     Py_END_ALLOW_THREADS
     if (!work) {
