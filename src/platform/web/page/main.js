@@ -25,7 +25,7 @@ import {
 } from './form.js';
 import { noteFields, setUpEnter, setUpYearField, useKanaStep, yearFilledByLink, yearOfForm } from './entry.js';
 import { loadModule } from './module.js';
-import { textsOf as textsOfPerson } from './people.js';
+import { keptHere, textsOf as textsOfPerson } from './people.js';
 import { readingBlocks } from './readings.js';
 import { recordOf } from './record.js';
 
@@ -475,21 +475,17 @@ function pause() {
 // is laid out and in view, so that nothing moves once it is shown.
 const params = paramsOf(location.search);
 const opening = params.asked;
-// With no link, the page opens on today's list of the people kept here, drawn before the
-// page is shown, so that nothing moves under it: the parts that keep them come at once. An
-// address of megabytes that asks for nothing is no link, but the first look at the storage
-// after it waits hundreds of milliseconds for the browser's own process: its people are read
-// as a link's are, once the page has answered.
-const atOnce = !opening && !longAddress;
-if (atOnce) {
+// With no link and people kept here, the page opens on today's list, drawn before the page
+// is shown, so that nothing moves under it: the parts that keep them come at once. Anywhere
+// else they come after the first frame, as after a link. An address of megabytes that asks
+// for nothing is no link, but the first look at the storage after it waits hundreds of
+// milliseconds for the browser's own process: its people are read as a link's are, once
+// the page has answered.
+const todayFirst = !opening && !longAddress && keptHere();
+if (todayFirst) {
   setUpLate();
 }
-const todayFirst = atOnce && people.kept();
 document.documentElement.classList.toggle('opening', opening || todayFirst);
-// With no link and no one kept, the page says so from its first frame: that needs no core.
-if (atOnce && !todayFirst) {
-  people.start(false);
-}
 ready.then(async () => {
   if (todayFirst && ready !== false) {
     people.start(true);

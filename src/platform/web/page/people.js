@@ -101,6 +101,12 @@ function storage() {
   }
 }
 
+// Whether anyone may be kept here: looked at before the page is first drawn, when no link
+// is to be read, to open on today's list.
+export function keptHere() {
+  return storage()?.getItem(KEY) != null;
+}
+
 // The date on the device, and today's heading for it.
 const WEEK = '日月火水木金土';
 const dateText = (date) => `${date.getMonth() + 1} 月 ${date.getDate()} 日（${WEEK[date.getDay()]}）`;
@@ -430,9 +436,6 @@ export function setUpPeople(hooks) {
   });
 
   return {
-    // Whether anyone may be kept here, looked at before the page is first drawn, when no
-    // link is to be read.
-    kept: () => storage()?.getItem(KEY) != null,
     // Reads the storage for the first time, once a shared link has been answered, unless a
     // change has read it already; today first opens on today's list.
     start(todayFirst) {
